@@ -1,11 +1,57 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
 namespace quillary {
 
-// The default printer. The totals window prints through this.
+inline const QString kPdfFileFilter = QStringLiteral("PDF Files (*.pdf)");
+
+// Where a print job goes: the default printer, or a PDF file.
+struct PrintTarget {
+    QString pdfPath; // empty: the default printer
+
+    static PrintTarget defaultPrinter() { return {}; }
+    static PrintTarget pdf(const QString& path) { return {path}; }
+    bool isPdf() const { return !pdfPath.isEmpty(); }
+};
+
+// The printer, without any print dialog: jobs go straight to the system's
+// default printer, or into a PDF file when the caller names one.
+//
+// A test derives from this class and overrides hasDefaultPrinter() and
+// setUp() to send the default printer's output into PDF files of its own.
 class Printer {
 public:
-    virtual ~Printer() = default;
+    Printer();
+    virtual ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    // Whether the system has a default printer at all.
+    virtual bool hasDefaultPrinter() const;
+
+    // Renders widget and its visible children as one page, at their size on
+    // screen when that fits the page and scaled down to fit otherwise.
+    virtual bool printWidget(QWidget& widget, const QString& documentName,
+                             const PrintTarget& target, QString* error = nullptr);
+
+    // Prints each line as one line of text in a fixed-pitch font, starting a
+    // new page when one is full. A line wider than the page goes on in the
+    // next line rather than being cut off at the edge.
+    virtual bool printLines(const QStringList& lines, const QString& documentName,
+                            const PrintTarget& target, QString* error = nullptr);
+
+    // Point size of the text listing.
+    static constexpr int kListingPointSize = 10;
+
+protected:
+    // Points printer at the target. The default printer is the system's;
+    // answers false when it has none.
+    virtual bool setUp(QPrinter& printer, const PrintTarget& target, QString* error);
 };
 
 } // namespace quillary
