@@ -90,11 +90,14 @@ private slots:
         env_->frame->startup();
         QCOMPARE(env_->dialogs.last().text, kNoRecords);
         QVERIFY(QFile::exists(QStringLiteral("Taxrecs.dat")));
-        QCOMPARE(env_->state.t1, QStringLiteral("Taxrecs.dat"));
-        QCOMPARE(env_->state.filename, QStringLiteral("Taxrecs.dat"));
+        // Kept by its full path, so a start from another folder finds it.
+        const QString taxrecs = QDir::current().absoluteFilePath(QStringLiteral("Taxrecs.dat"));
+        QCOMPARE(env_->state.t1, taxrecs);
+        QCOMPARE(env_->state.filename, taxrecs);
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), taxrecs);
         Quillary* w = env_->frame->firstWindow();
         QVERIFY(w);
-        QCOMPARE(w->presfile, QStringLiteral("Taxrecs.dat"));
+        QCOMPARE(w->presfile, taxrecs);
         QVERIFY(w->isAdding());
         QCOMPARE(env_->frame->mdiArea()->subWindowList().size(), 1);
         QVERIFY(env_->frame->isVisible());
@@ -139,7 +142,9 @@ private slots:
             env_->settings.save(QStringLiteral("menu1"), path);
         writeBytes(opened == QLatin1String("Taxrecs.dat") ? opened : path, threeRecords());
         env_->frame->startup();
-        const QString expected = opened == QLatin1String("Taxrecs.dat") ? opened : path;
+        const QString expected = opened == QLatin1String("Taxrecs.dat")
+            ? QDir::current().absoluteFilePath(opened)
+            : path;
         QCOMPARE(env_->state.t1, expected);
         QCOMPARE(env_->state.filename, expected);
         Quillary* w = env_->frame->firstWindow();
@@ -192,10 +197,65 @@ private slots:
         Quillary* w = env_->frame->firstWindow();
         QVERIFY(w);
         QCOMPARE(w->presfile, opened);
-        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), opened);
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), QDir::current().absoluteFilePath(opened));
         QCOMPARE(env_->settings.get(QStringLiteral("menu2")),
                  env_->dir.filePath(QStringLiteral("recent.dat")));
         QCOMPARE(w->Lastrecord, exists ? 3 : 0);
+    }
+
+    // Started again from another folder (a desktop menu starts it in the
+    // home folder), the program opens the file of the first start, not a
+    // new empty one there; a list left by an older version, with the
+    // relative name, is taken from the folder of its start once.
+    void startFromAnotherFolderOpensTheSameFile_data()
+    {
+        QTest::addColumn<QString>("stored"); // menu1 before the first start; <none>: absent
+        QTest::newRow("first start") << "<none>";
+        QTest::newRow("relative name left by an older version") << "Taxrecs.dat";
+    }
+    void startFromAnotherFolderOpensTheSameFile()
+    {
+        QFETCH(QString, stored);
+        const QString home = QDir::currentPath();
+        QDir(env_->dir.path()).mkpath(QStringLiteral("first"));
+        QDir(env_->dir.path()).mkpath(QStringLiteral("elsewhere"));
+        const QString first = env_->dir.filePath(QStringLiteral("first"));
+        const QString elsewhere = env_->dir.filePath(QStringLiteral("elsewhere"));
+        const QString taxrecs = first + QStringLiteral("/Taxrecs.dat");
+        if (stored != QLatin1String("<none>")) {
+            env_->settings.save(QStringLiteral("menu1"), stored);
+            writeBytes(taxrecs, threeRecords());
+        } else {
+            env_->dialogs.answerMessage(Answer::Ok); // "No records, one will now be added."
+        }
+        QVERIFY(QDir::setCurrent(first));
+        env_->frame->startup();
+        QVERIFY(QFile::exists(taxrecs));
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), taxrecs);
+        env_->frame.reset();
+        writeBytes(taxrecs, threeRecords()); // the records entered meanwhile
+
+        QVERIFY(QDir::setCurrent(elsewhere));
+        env_->state.filename.clear();
+        env_->state.t1.clear();
+        env_->frame = std::make_unique<Taxmain>(env_->state);
+        env_->frame->startup();
+        QVERIFY(QDir::setCurrent(home));
+
+        QCOMPARE(boxTexts(env_->dialogs).size(), stored == QLatin1String("<none>") ? 1 : 0);
+        Quillary* w = env_->frame->firstWindow();
+        QVERIFY(w);
+        QCOMPARE(w->presfile, taxrecs);
+        QCOMPARE(w->Lastrecord, 3);
+        QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/Taxrecs.dat")));
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), taxrecs);
+        // Listed once in the File menu, by its full path.
+        QStringList listed;
+        for (QAction* a : w->findChild<QMenu*>(QStringLiteral("fil"))->actions())
+            if (a->objectName().startsWith(QLatin1String("mnuFileArray")) && a->isVisible()
+                && !a->isSeparator())
+                listed << a->data().toString();
+        QCOMPARE(listed, QStringList{taxrecs});
     }
 
     void exitAsksFirst_data()
@@ -269,7 +329,8 @@ private slots:
             QCOMPARE(shown[1].buttons, Buttons::Ok);
             QCOMPARE(shown[1].icon, Icon::None);
             QCOMPARE(area->subWindowList().size(), 1);
-            QCOMPARE(env_->state.filename, QStringLiteral("Taxrecs.dat"));
+            QCOMPARE(env_->state.filename,
+                     QDir::current().absoluteFilePath(QStringLiteral("Taxrecs.dat")));
         } else {
             QCOMPARE(shown.size(), 1);
             QCOMPARE(area->subWindowList().size(), 2);
