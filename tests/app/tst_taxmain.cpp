@@ -9,12 +9,17 @@
 #include "support/records.h"
 #include "support/testplatform.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
 
 using namespace quillary;
 using namespace quillary::test;
@@ -494,6 +499,101 @@ private slots:
                      .isValid());
         QVERIFY(!browser->openExternalLinks());
         QVERIFY(!help.window()->windowIcon().isNull());
+    }
+
+    // The guide opens at the section a window asks for, its heading at the
+    // top of the window; the contents at the very top.
+    void helpWindowOpensAtASection_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("record window") << guide::kRecords << "2. Entering a record";
+        QTest::newRow("totals") << guide::kTotals << "6. Totals and printing";
+        QTest::newRow("summary") << guide::kSummary << "7. The tax year summary";
+        QTest::newRow("import") << guide::kImport << "9. Importing a bank or card statement";
+    }
+    void helpWindowOpensAtASection()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, heading);
+        HelpBrowser help;
+        help.showSection(section);
+        QTextBrowser* browser = help.browser();
+        QVERIFY(browser->verticalScrollBar()->value() > 0);
+        const QTextCursor top = browser->cursorForPosition(QPoint(20, 20));
+        QVERIFY2(top.block().text().startsWith(heading), qPrintable(top.block().text()));
+        help.showContents();
+        QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    }
+
+    // A modal window (the summary, the import, the totals) blocks every
+    // window that is not its own. The guide opened while one is open, or
+    // opened before and asked for again, is in front of it and takes the
+    // user's keys; when the modal window closes, the guide stays open.
+    void helpIsUsableWhileAModalWindowIsOpen_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("opened from the modal window") << false;
+        QTest::newRow("already open, asked for again") << true;
+    }
+    void helpIsUsableWhileAModalWindowIsOpen()
+    {
+        QFETCH(bool, openBefore);
+        HelpBrowser help;
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("Main"));
+        main.resize(500, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        if (openBefore) {
+            help.showContents();
+            QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+        }
+        struct Seen {
+            QWidget* modal = nullptr;
+            bool visible = false;
+            bool active = false;
+            bool aboveModal = false;
+            int before = -1;
+            int after = -1;
+            int maximum = -2;
+        } seen;
+        {
+            QDialog modal(&main);
+            modal.setWindowTitle(QStringLiteral("Modal"));
+            modal.resize(300, 200);
+            QTimer::singleShot(0, &modal, [&] {
+                seen.modal = QApplication::activeModalWidget();
+                help.showSection(guide::kSummary);
+                seen.visible = help.window()->isVisible();
+                seen.active = QTest::qWaitForWindowActive(help.window());
+                QWindow* handle = help.window()->windowHandle();
+                seen.aboveModal = handle && handle->transientParent() == modal.windowHandle();
+                // A key through the window system, which drops the keys of
+                // a window a modal one blocks.
+                QScrollBar* bar = help.browser()->verticalScrollBar();
+                help.browser()->setFocus();
+                seen.before = bar->value();
+                QTest::keyClick(handle, Qt::Key_End);
+                seen.after = bar->value();
+                seen.maximum = bar->maximum();
+                modal.accept();
+            });
+            modal.exec();
+        }
+        QVERIFY(seen.modal);
+        QVERIFY(seen.visible);
+        QVERIFY(seen.active);
+        QVERIFY(seen.before > 0); // at the summary's section
+        QVERIFY(seen.before < seen.maximum);
+        QCOMPARE(seen.after, seen.maximum);
+        // Kept above the modal window by the window manager.
+        QVERIFY(seen.aboveModal);
+        // The modal window is gone; the guide is still open, on its own.
+        QVERIFY(help.window());
+        QVERIFY(help.window()->isVisible());
+        QVERIFY(!help.window()->parentWidget());
+        QCOMPARE(help.browser()->verticalScrollBar()->value(), seen.maximum);
     }
 
     // Escape and Ctrl+W close the guide's window.

@@ -314,7 +314,7 @@ void Taxsum::exitf_Click()
 
 void Taxsum::h_Click()
 {
-    state_.platform.help.showContents();
+    state_.platform.help.showSection(guide::kSummary);
 }
 
 void Taxsum::done(int result)

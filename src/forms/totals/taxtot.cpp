@@ -10,6 +10,7 @@
 #include "forms/totals/totalstexts.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/help.h"
 #include "platform/localeservices.h"
 #include "platform/printer.h"
 #include "records/categories.h"
@@ -464,8 +465,10 @@ void Taxtot::Expense_Click() { Fillists(); }
 void Taxtot::Command1_Click() { close(); }
 void Taxtot::exitf_Click() { close(); }
 
-// The Help entry has no help file to open on this window.
-void Taxtot::h_Click() {}
+void Taxtot::h_Click()
+{
+    state_.platform.help.showSection(guide::kTotals);
+}
 
 void Taxtot::abt_Click()
 {

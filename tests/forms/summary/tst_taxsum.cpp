@@ -282,6 +282,7 @@ private slots:
         QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
         help->trigger();
         QCOMPARE(env_->help.opened, 1);
+        QCOMPARE(env_->help.sections, QStringList{guide::kSummary});
         s.show();
         child<QAction>(s, "exitf")->trigger();
         QVERIFY(!s.isVisible());

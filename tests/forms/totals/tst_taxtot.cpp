@@ -534,7 +534,8 @@ private slots:
         QCOMPARE(box.icon, Icon::Information);
     }
 
-    void helpEntryDoesNothing()
+    // Help (F1) opens the guide at the totals, and shows no box.
+    void helpEntryOpensTheGuideAtTheTotals()
     {
         env_->useFile({});
         Taxtot t(env_->state, &env_->presfile);
@@ -543,7 +544,8 @@ private slots:
         QCOMPARE(h->shortcut(), QKeySequence(Qt::Key_F1));
         h->trigger();
         QCOMPARE(env_->dialogs.shown().size(), 0);
-        QCOMPARE(env_->help.opened, 0);
+        QCOMPARE(env_->help.opened, 1);
+        QCOMPARE(env_->help.sections, QStringList{guide::kTotals});
     }
 
     // The Year menu: the years of the records, all years at first, and the
