@@ -507,7 +507,8 @@ void Taxtot::prn_Click()
     deliverPrintJob(state_.platform.dialogs, state_.platform.printer, QStringLiteral("form"),
                     [this](const PrintTarget& target, QString* error) {
                         return printForm(target, error);
-                    });
+                    },
+                    savePath(QStringLiteral("pdf")));
 }
 
 bool Taxtot::printForm(const PrintTarget& target, QString* error)
@@ -537,7 +538,16 @@ void Taxtot::exportcsv_Click()
     const std::vector<TotalsRow> rows = model_->rows();
     exportCsv(state_.platform.dialogs, state_.platform.files, totalsTable(header, rows),
               rows.size() == 1 ? QStringLiteral("1 record")
-                               : QStringLiteral("%1 records").arg(rows.size()));
+                               : QStringLiteral("%1 records").arg(rows.size()),
+              savePath(QStringLiteral("csv")));
+}
+
+QString Taxtot::savePath(const QString& suffix) const
+{
+    // The listing's year and category, as its caption names them.
+    return suggestedSavePath(state_.filename,
+                             {year_ ? QString::number(*year_) : QString(), Expense->currentText()},
+                             suffix);
 }
 
 void Taxtot::pall_Click()
@@ -560,7 +570,9 @@ void Taxtot::pall_Click()
                     [&](const PrintTarget& target, QString* error) {
                         return state_.platform.printer.printLines(lines, windowTitle(), target,
                                                                   error);
-                    });
+                    },
+                    suggestedSavePath(state_.filename, {QStringLiteral("all records")},
+                                      QStringLiteral("pdf")));
 }
 
 void Taxtot::closeFile()

@@ -131,6 +131,7 @@ private slots:
         env_->dialogs.answerSaveFile(out).answerMessage(Answer::Ok);
         t.findChild<QAction*>(QStringLiteral("exportcsv"))->trigger();
         QCOMPARE(env_->dialogs.shown().at(0).title, QStringLiteral("Export to CSV"));
+        QCOMPARE(env_->dialogs.shown().at(0).suggested, env_->path(QStringLiteral("tax Supplies.csv")));
         QCOMPARE(env_->dialogs.last().text, QStringLiteral("2 records exported to '%1'.").arg(out));
         const QList<QStringList> expected{
             {"Description", "Date", "Invoice No.", "Amount", "Pay Method", "Payment To/By", "Total"},
