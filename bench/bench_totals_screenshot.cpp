@@ -23,7 +23,7 @@ namespace {
 
 class NoHelp final : public quillary::HelpService {
 public:
-    void showContents() override {}
+    void showSection(const QString&) override {}
 };
 
 quillary::TaxRecord record(int i)

@@ -45,7 +45,7 @@ public:
 
 class NoHelp final : public HelpService {
 public:
-    void showContents() override {}
+    void showSection(const QString&) override {}
 };
 
 // The default printer's output goes into one PDF file.

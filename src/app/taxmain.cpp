@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
 #include "platform/help.h"
+#include "session/recentlist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,7 +143,7 @@ void Taxmain::startup(const QString& file)
 {
     restoreRecentMenu();
     if (state_.t1.isEmpty())
-        state_.t1 = kDefaultDataFile;
+        state_.t1 = defaultDataPath();
     state_.filename = file.isEmpty() ? state_.t1 : file;
     show();
     firstWindow_ = qobject_cast<Quillary*>(windows_->open().window);

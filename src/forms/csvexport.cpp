@@ -6,9 +6,10 @@
 namespace quillary {
 
 void exportCsv(Dialogs& dialogs, FileServices& files, const CsvTable& table,
-               const QString& what)
+               const QString& what, const QString& suggested)
 {
-    const std::optional<QString> path = dialogs.exportFileName(kExportTitle, kCsvFileFilter);
+    const std::optional<QString> path =
+        dialogs.exportFileName(kExportTitle, kCsvFileFilter, suggested);
     if (!path)
         return;
     QString error;

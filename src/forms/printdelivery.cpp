@@ -5,7 +5,8 @@
 
 namespace quillary {
 
-void deliverPrintJob(Dialogs& dialogs, Printer& printer, const QString& what, const PrintJob& job)
+void deliverPrintJob(Dialogs& dialogs, Printer& printer, const QString& what, const PrintJob& job,
+                     const QString& suggestedPdf)
 {
     QString error;
     QString problem;
@@ -22,12 +23,17 @@ void deliverPrintJob(Dialogs& dialogs, Printer& printer, const QString& what, co
         != Answer::Yes)
         return;
     const std::optional<QString> path =
-        dialogs.exportFileName(QStringLiteral("Save as PDF"), kPdfFileFilter);
+        dialogs.exportFileName(QStringLiteral("Save as PDF"), kPdfFileFilter, suggestedPdf);
     if (!path || path->isEmpty())
         return;
-    if (!job(PrintTarget::pdf(*path), &error))
+    if (!job(PrintTarget::pdf(*path), &error)) {
         dialogs.message(QStringLiteral("The PDF file could not be saved: %1").arg(error),
                         Buttons::Ok, Icon::Exclamation);
+        return;
+    }
+    // Like an export, the saved file says where it went.
+    dialogs.message(QStringLiteral("The %1 was saved as the PDF file '%2'.").arg(what, *path),
+                    Buttons::Ok, Icon::Information);
 }
 
 } // namespace quillary

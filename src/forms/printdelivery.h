@@ -14,7 +14,10 @@ using PrintJob = std::function<bool(const PrintTarget& target, QString* error)>;
 
 // Runs a print job on the default printer. When there is none, or the job
 // fails there, the user is told why and offered to save the output as a PDF
-// file instead; `what` names the output in those messages ("summary").
-void deliverPrintJob(Dialogs& dialogs, Printer& printer, const QString& what, const PrintJob& job);
+// file instead, the save dialog offering suggestedPdf; `what` names the
+// output in those messages ("summary"). A saved PDF file is told with its
+// path.
+void deliverPrintJob(Dialogs& dialogs, Printer& printer, const QString& what, const PrintJob& job,
+                     const QString& suggestedPdf = QString());
 
 } // namespace quillary

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -55,7 +56,8 @@ std::optional<QString> runFileDialog(QWidget* parent, const QString& title,
                                      QFileDialog::AcceptMode mode,
                                      const QString& filter = kDataFileFilter,
                                      const QString& suffix = QStringLiteral("dat"),
-                                     QFileDialog::FileMode files = QFileDialog::AnyFile)
+                                     QFileDialog::FileMode files = QFileDialog::AnyFile,
+                                     const QString& suggested = QString())
 {
     QFileDialog dialog(parent, title);
     dialog.setProperty(kBoxProperty, true);
@@ -65,6 +67,11 @@ std::optional<QString> runFileDialog(QWidget* parent, const QString& title,
     dialog.setFileMode(files);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(suffix);
+    if (!suggested.isEmpty()) {
+        const QFileInfo path(suggested);
+        dialog.setDirectory(path.absolutePath());
+        dialog.selectFile(path.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -193,12 +200,14 @@ std::optional<QString> QtDialogs::saveFileName(const QString& title)
     return runFileDialog(owner(), title, QFileDialog::AcceptSave);
 }
 
-std::optional<QString> QtDialogs::exportFileName(const QString& title, const QString& filter)
+std::optional<QString> QtDialogs::exportFileName(const QString& title, const QString& filter,
+                                                 const QString& suggested)
 {
     // The default suffix is the filter's first pattern: "(*.pdf)" gives "pdf".
     static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
     const QString suffix = pattern.match(filter).captured(1);
-    return runFileDialog(owner(), title, QFileDialog::AcceptSave, filter, suffix);
+    return runFileDialog(owner(), title, QFileDialog::AcceptSave, filter, suffix,
+                         QFileDialog::AnyFile, suggested);
 }
 
 std::optional<QString> QtDialogs::importFileName(const QString& title, const QString& filter)

@@ -41,8 +41,11 @@ public:
     virtual std::optional<QString> openFileName(const QString& title) = 0;
     virtual std::optional<QString> saveFileName(const QString& title) = 0;
     // A save dialog for another kind of file than the data files, with its
-    // own filter such as "PDF Files (*.pdf)". Falls back to saveFileName.
-    virtual std::optional<QString> exportFileName(const QString& title, const QString& filter)
+    // own filter such as "PDF Files (*.pdf)", opened on the suggested path
+    // (its folder, with its name filled in) when one is given. Falls back
+    // to saveFileName.
+    virtual std::optional<QString> exportFileName(const QString& title, const QString& filter,
+                                                  const QString& suggested = QString())
     {
         return saveFileName(title);
     }
@@ -78,7 +81,8 @@ public:
                const QString& title) override;
     std::optional<QString> openFileName(const QString& title) override;
     std::optional<QString> saveFileName(const QString& title) override;
-    std::optional<QString> exportFileName(const QString& title, const QString& filter) override;
+    std::optional<QString> exportFileName(const QString& title, const QString& filter,
+                                          const QString& suggested = QString()) override;
     std::optional<QString> importFileName(const QString& title, const QString& filter) override;
     void runModal(QDialog& dialog) override;
 

@@ -3,6 +3,9 @@
 #include "platform/localeservices.h"
 #include "reports/summarylayout.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quillary {
 
 CsvCell dateCell(const QString& stored, const DateReader& read)
@@ -116,6 +119,25 @@ CsvTable summaryTable(const Summary& summary, bool hideEmpty)
         table.rows.push_back(std::move(row));
     }
     return table;
+}
+
+QString suggestedSavePath(const QString& dataFile, const QStringList& words,
+                          const QString& suffix)
+{
+    const QFileInfo data(dataFile.isEmpty() ? QStringLiteral("Quillary") : dataFile);
+    QStringList parts{data.completeBaseName().isEmpty() ? data.fileName()
+                                                        : data.completeBaseName()};
+    for (QString word : words) {
+        for (QChar& c : word) {
+            if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+                c = QLatin1Char('-');
+        }
+        word = word.simplified();
+        if (!word.isEmpty())
+            parts << word;
+    }
+    return QDir::cleanPath(data.absolutePath() + QLatin1Char('/') + parts.join(QLatin1Char(' '))
+                           + QLatin1Char('.') + suffix);
 }
 
 } // namespace quillary

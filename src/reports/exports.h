@@ -35,6 +35,17 @@ CsvTable totalsTable(const QStringList& header, const std::vector<TotalsRow>& ro
 // their own.
 CsvTable summaryTable(const Summary& summary, bool hideEmpty);
 
+// The name a save dialog suggests for a file made from a data file (an
+// export, a printout saved as PDF): in the data file's folder, the data
+// file's name without its extension followed by the words that say what
+// the file holds, and the suffix. ("/home/ann/Taxrecs.dat", {"2025",
+// "summary"}, "pdf") gives "/home/ann/Taxrecs 2025 summary.pdf". Empty words
+// are left out; characters a file name cannot hold on some systems ("/",
+// ":" and the like, as in "Rent/Lease") become "-". A relative data file is
+// taken from the current folder.
+QString suggestedSavePath(const QString& dataFile, const QStringList& words,
+                          const QString& suffix);
+
 // The cells for a stored date and a stored amount, as recordsTable gives
 // them.
 CsvCell dateCell(const QString& stored, const DateReader& read);

@@ -1,10 +1,12 @@
 #include "session/recentlist.h"
 
+#include "platform/filelock.h"
 #include "platform/menus.h"
 #include "platform/settingsstore.h"
 #include "session/appstate.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace quillary {
@@ -39,13 +41,53 @@ QString recentKey(int k)
     return QStringLiteral("menu%1").arg(k);
 }
 
-RecentList readRecentList(const SettingsStore& settings)
+QString recentPath(const QString& file, const QString& folder)
+{
+    if (file.isEmpty())
+        return file;
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(file));
+}
+
+QString defaultDataPath(const QString& folder)
+{
+    return recentPath(kDefaultDataFile, folder);
+}
+
+bool sameRecentFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    // The lock's name for a file is the one that sees through links, also
+    // for a file that does not exist yet.
+    return DataFileLock::identity(QDir::cleanPath(QFileInfo(a).absoluteFilePath()))
+        == DataFileLock::identity(QDir::cleanPath(QFileInfo(b).absoluteFilePath()));
+}
+
+RecentList normalizedRecentList(const RecentList& list, const QString& folder)
+{
+    RecentList result;
+    int next = 0;
+    for (const QString& entry : list) {
+        const QString path = recentPath(entry, folder);
+        // Gaps stay where they are; only a second name of a file goes.
+        bool seen = false;
+        for (int i = 0; i < next && !seen && !path.isEmpty(); ++i)
+            seen = sameRecentFile(result[i], path);
+        if (!seen)
+            result[next++] = path;
+    }
+    return result;
+}
+
+RecentList readRecentList(const SettingsStore& settings, const QString& folder)
 {
     RecentList list;
     list[0] = settings.get(recentKey(1), kDefaultDataFile);
     for (int k = 2; k <= 4; ++k)
         list[k - 1] = settings.get(recentKey(k), QString());
-    return list;
+    return normalizedRecentList(list, folder);
 }
 
 RecentInsertion insertRecent(const RecentList& list, const QString& file)
@@ -55,12 +97,23 @@ RecentInsertion insertRecent(const RecentList& list, const QString& file)
     // stops. Without either, the oldest entry drops out.
     for (int slot = 0; slot < 4; ++slot) {
         const bool empty = list[slot].isEmpty();
-        if (!empty && list[slot] != file)
+        if (!empty && !sameRecentFile(list[slot], file))
             continue;
         RecentInsertion result{list, empty ? slot + 1 : 0};
         for (int i = slot; i > 0; --i)
             result.list[i] = result.list[i - 1];
         result.list[0] = file;
+        if (empty) {
+            // The file further down, below the gap, would be listed twice.
+            for (int i = slot + 1; i < 4; ++i) {
+                if (sameRecentFile(result.list[i], file)) {
+                    for (int j = i; j < 3; ++j)
+                        result.list[j] = result.list[j + 1];
+                    result.list[3].clear();
+                    break;
+                }
+            }
+        }
         return result;
     }
     RecentInsertion result{list, 0};
@@ -140,6 +193,12 @@ void RecentMenu::show(int k, const QString& caption)
     element->setVisible(true);
 }
 
+void RecentMenu::hide(int k)
+{
+    if (k >= 1 && exists(k))
+        elements_[k]->setVisible(false);
+}
+
 void RecentMenu::showSeparator()
 {
     if (elements_[0])
@@ -165,7 +224,7 @@ RecentList updateRecentMenu(RecentMenu& menu, const RecentList& list, const QStr
                             const std::function<void(int, const QString&)>& beforeEntry,
                             bool createMissing)
 {
-    const RecentInsertion insertion = insertRecent(list, file);
+    const RecentInsertion insertion = insertRecent(list, recentPath(file, QDir::currentPath()));
     if (insertion.createElement != 0)
         menu.create(insertion.createElement);
     if (createMissing) {
@@ -186,6 +245,9 @@ RecentList updateRecentMenu(RecentMenu& menu, const RecentList& list, const QStr
             if (step->showElement)
                 menu.show(step->element, step->text);
             ++step;
+        } else if (insertion.list[k - 1].isEmpty()) {
+            // An entry merged into another leaves its element behind.
+            menu.hide(k);
         }
         // Every key is written, empty ones too: a key left alone would keep
         // an entry of an older list, listed beside the new one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <array>
 #include <functional>
@@ -25,14 +26,32 @@ QString& frameEntry(AppState& state, int k);
 // The settings key of entry k (1 to 4).
 QString recentKey(int k);
 
+// The path the list keeps for a file: absolute, a relative name taken from
+// folder, and cleaned ("a/../b.dat" is "b.dat"). The empty text stays
+// empty. A relative entry would name another file whenever the program is
+// started from another folder.
+QString recentPath(const QString& file, const QString& folder);
+// The default data file in folder, as the list keeps it.
+QString defaultDataPath(const QString& folder = QDir::currentPath());
+// Whether two entries name the same file: the same file once links are
+// resolved where it exists, the same cleaned absolute path otherwise.
+bool sameRecentFile(const QString& a, const QString& b);
+// The list as the program keeps it: every entry made absolute from folder,
+// and an entry naming the same file as one above it dropped, the entries
+// below it moving up.
+RecentList normalizedRecentList(const RecentList& list, const QString& folder);
+
 // Reads the stored list: "menu1" defaults to the default data file, the
-// others to the empty text.
-RecentList readRecentList(const SettingsStore& settings);
+// others to the empty text; normalized, relative entries (left by older
+// versions) taken from folder.
+RecentList readRecentList(const SettingsStore& settings,
+                          const QString& folder = QDir::currentPath());
 
 // Putting a file at the top of the list. The first free slot from the top
 // gets a menu element created for it; a file already in the list moves up
 // without one. Only the first matching slot counts: a file that is both in
-// the list and below a gap is treated as new.
+// the list and below a gap fills the gap, and its old entry goes, the
+// entries below it moving up. Entries are compared with sameRecentFile.
 struct RecentInsertion {
     RecentList list;
     int createElement = 0; // menu element (1 to 4) to create, 0 for none
@@ -77,6 +96,8 @@ public:
     // Sets the caption of element k and makes it visible; skipped when the
     // element was never created.
     void show(int k, const QString& caption);
+    // Hides element k, when it exists; it keeps its place for a later entry.
+    void hide(int k);
     void showSeparator();
 
     // The path an element shows. The caption is shown literally: an "&" in a
@@ -93,8 +114,9 @@ private:
 // elements.
 void restoreRecentMenu(RecentMenu& menu, const RecentList& list, const QString& firstCaption);
 
-// UpdateMenu: puts file at the top of list, refreshes the menu and saves
-// all four entries, the empty ones as empty texts. beforeEntry, when given,
+// UpdateMenu: puts file (made absolute from the current folder) at the top
+// of list, refreshes the menu and saves all four entries, the empty ones as
+// empty texts; an element whose entry has become empty is hidden. beforeEntry, when given,
 // runs for each non-empty entry before its element and its setting are
 // updated (a record window copies its entries into the frame's variables
 // there). With createMissing, every non-empty entry gets its element, so a

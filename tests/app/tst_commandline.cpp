@@ -6,6 +6,7 @@
 #include "support/testenv.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace quillary;
 
@@ -122,6 +123,50 @@ private slots:
         QCOMPARE(program.exitCode(), exitCode);
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
         QVERIFY2(out.startsWith(stdoutStart), qPrintable(out));
+    }
+
+    // The program started twice, from two folders, with the user's own
+    // settings store: the second start opens the default file of the first,
+    // found through the recent-files list, and makes no new one.
+    void programStartedElsewhereOpensTheSameFile()
+    {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath(QStringLiteral("config"));
+        QDir(tmp.path()).mkpath(QStringLiteral("first"));
+        QDir(tmp.path()).mkpath(QStringLiteral("elsewhere"));
+        // Three records, so no box asks for a first one.
+        QByteArray records;
+        for (int i = 1; i <= 3; ++i)
+            records += QByteArray("0").append(QByteArray("1/1/2024").leftJustified(15, ' '))
+                           .append(QByteArray("10").leftJustified(14, ' '))
+                           .append(QByteArray(10 + 20, ' '))
+                           .append(QByteArray("Other").leftJustified(30, ' '))
+                           .append(QByteArray(20 + 20, ' '));
+        QCOMPARE(records.size(), 3 * 130);
+        quillary::test::writeBytes(tmp.filePath(QStringLiteral("first/Taxrecs.dat")), records);
+
+        auto start = [&](const QString& folder) {
+            QProcess program;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("config")));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            program.setProcessEnvironment(env);
+            program.setWorkingDirectory(tmp.filePath(folder));
+            program.start(QStringLiteral(QUILLARY_EXECUTABLE), {QStringLiteral("--startup-time")});
+            // A new empty file would wait for the user in a box: ended here.
+            if (!program.waitForFinished(20000)) {
+                program.kill();
+                program.waitForFinished();
+                return QStringLiteral("<still running>");
+            }
+            const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+            return out.mid(out.indexOf(QStringLiteral("record"))).trimmed();
+        };
+        QCOMPARE(start(QStringLiteral("first")), QStringLiteral("record 3 of 3"));
+        QCOMPARE(start(QStringLiteral("elsewhere")), QStringLiteral("record 3 of 3"));
+        QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("elsewhere/Taxrecs.dat"))));
+        QCOMPARE(quillary::test::fileContents(tmp.filePath(QStringLiteral("first/Taxrecs.dat"))),
+                 records);
     }
 };
 

@@ -9,12 +9,17 @@
 #include "support/records.h"
 #include "support/testplatform.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QWindow>
 
 using namespace quillary;
 using namespace quillary::test;
@@ -90,11 +95,14 @@ private slots:
         env_->frame->startup();
         QCOMPARE(env_->dialogs.last().text, kNoRecords);
         QVERIFY(QFile::exists(QStringLiteral("Taxrecs.dat")));
-        QCOMPARE(env_->state.t1, QStringLiteral("Taxrecs.dat"));
-        QCOMPARE(env_->state.filename, QStringLiteral("Taxrecs.dat"));
+        // Kept by its full path, so a start from another folder finds it.
+        const QString taxrecs = QDir::current().absoluteFilePath(QStringLiteral("Taxrecs.dat"));
+        QCOMPARE(env_->state.t1, taxrecs);
+        QCOMPARE(env_->state.filename, taxrecs);
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), taxrecs);
         Quillary* w = env_->frame->firstWindow();
         QVERIFY(w);
-        QCOMPARE(w->presfile, QStringLiteral("Taxrecs.dat"));
+        QCOMPARE(w->presfile, taxrecs);
         QVERIFY(w->isAdding());
         QCOMPARE(env_->frame->mdiArea()->subWindowList().size(), 1);
         QVERIFY(env_->frame->isVisible());
@@ -139,7 +147,9 @@ private slots:
             env_->settings.save(QStringLiteral("menu1"), path);
         writeBytes(opened == QLatin1String("Taxrecs.dat") ? opened : path, threeRecords());
         env_->frame->startup();
-        const QString expected = opened == QLatin1String("Taxrecs.dat") ? opened : path;
+        const QString expected = opened == QLatin1String("Taxrecs.dat")
+            ? QDir::current().absoluteFilePath(opened)
+            : path;
         QCOMPARE(env_->state.t1, expected);
         QCOMPARE(env_->state.filename, expected);
         Quillary* w = env_->frame->firstWindow();
@@ -192,10 +202,65 @@ private slots:
         Quillary* w = env_->frame->firstWindow();
         QVERIFY(w);
         QCOMPARE(w->presfile, opened);
-        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), opened);
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), QDir::current().absoluteFilePath(opened));
         QCOMPARE(env_->settings.get(QStringLiteral("menu2")),
                  env_->dir.filePath(QStringLiteral("recent.dat")));
         QCOMPARE(w->Lastrecord, exists ? 3 : 0);
+    }
+
+    // Started again from another folder (a desktop menu starts it in the
+    // home folder), the program opens the file of the first start, not a
+    // new empty one there; a list left by an older version, with the
+    // relative name, is taken from the folder of its start once.
+    void startFromAnotherFolderOpensTheSameFile_data()
+    {
+        QTest::addColumn<QString>("stored"); // menu1 before the first start; <none>: absent
+        QTest::newRow("first start") << "<none>";
+        QTest::newRow("relative name left by an older version") << "Taxrecs.dat";
+    }
+    void startFromAnotherFolderOpensTheSameFile()
+    {
+        QFETCH(QString, stored);
+        const QString home = QDir::currentPath();
+        QDir(env_->dir.path()).mkpath(QStringLiteral("first"));
+        QDir(env_->dir.path()).mkpath(QStringLiteral("elsewhere"));
+        const QString first = env_->dir.filePath(QStringLiteral("first"));
+        const QString elsewhere = env_->dir.filePath(QStringLiteral("elsewhere"));
+        const QString taxrecs = first + QStringLiteral("/Taxrecs.dat");
+        if (stored != QLatin1String("<none>")) {
+            env_->settings.save(QStringLiteral("menu1"), stored);
+            writeBytes(taxrecs, threeRecords());
+        } else {
+            env_->dialogs.answerMessage(Answer::Ok); // "No records, one will now be added."
+        }
+        QVERIFY(QDir::setCurrent(first));
+        env_->frame->startup();
+        QVERIFY(QFile::exists(taxrecs));
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), taxrecs);
+        env_->frame.reset();
+        writeBytes(taxrecs, threeRecords()); // the records entered meanwhile
+
+        QVERIFY(QDir::setCurrent(elsewhere));
+        env_->state.filename.clear();
+        env_->state.t1.clear();
+        env_->frame = std::make_unique<Taxmain>(env_->state);
+        env_->frame->startup();
+        QVERIFY(QDir::setCurrent(home));
+
+        QCOMPARE(boxTexts(env_->dialogs).size(), stored == QLatin1String("<none>") ? 1 : 0);
+        Quillary* w = env_->frame->firstWindow();
+        QVERIFY(w);
+        QCOMPARE(w->presfile, taxrecs);
+        QCOMPARE(w->Lastrecord, 3);
+        QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/Taxrecs.dat")));
+        QCOMPARE(env_->settings.get(QStringLiteral("menu1")), taxrecs);
+        // Listed once in the File menu, by its full path.
+        QStringList listed;
+        for (QAction* a : w->findChild<QMenu*>(QStringLiteral("fil"))->actions())
+            if (a->objectName().startsWith(QLatin1String("mnuFileArray")) && a->isVisible()
+                && !a->isSeparator())
+                listed << a->data().toString();
+        QCOMPARE(listed, QStringList{taxrecs});
     }
 
     void exitAsksFirst_data()
@@ -269,7 +334,8 @@ private slots:
             QCOMPARE(shown[1].buttons, Buttons::Ok);
             QCOMPARE(shown[1].icon, Icon::None);
             QCOMPARE(area->subWindowList().size(), 1);
-            QCOMPARE(env_->state.filename, QStringLiteral("Taxrecs.dat"));
+            QCOMPARE(env_->state.filename,
+                     QDir::current().absoluteFilePath(QStringLiteral("Taxrecs.dat")));
         } else {
             QCOMPARE(shown.size(), 1);
             QCOMPARE(area->subWindowList().size(), 2);
@@ -433,6 +499,101 @@ private slots:
                      .isValid());
         QVERIFY(!browser->openExternalLinks());
         QVERIFY(!help.window()->windowIcon().isNull());
+    }
+
+    // The guide opens at the section a window asks for, its heading at the
+    // top of the window; the contents at the very top.
+    void helpWindowOpensAtASection_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("record window") << guide::kRecords << "2. Entering a record";
+        QTest::newRow("totals") << guide::kTotals << "6. Totals and printing";
+        QTest::newRow("summary") << guide::kSummary << "7. The tax year summary";
+        QTest::newRow("import") << guide::kImport << "9. Importing a bank or card statement";
+    }
+    void helpWindowOpensAtASection()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, heading);
+        HelpBrowser help;
+        help.showSection(section);
+        QTextBrowser* browser = help.browser();
+        QVERIFY(browser->verticalScrollBar()->value() > 0);
+        const QTextCursor top = browser->cursorForPosition(QPoint(20, 20));
+        QVERIFY2(top.block().text().startsWith(heading), qPrintable(top.block().text()));
+        help.showContents();
+        QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    }
+
+    // A modal window (the summary, the import, the totals) blocks every
+    // window that is not its own. The guide opened while one is open, or
+    // opened before and asked for again, is in front of it and takes the
+    // user's keys; when the modal window closes, the guide stays open.
+    void helpIsUsableWhileAModalWindowIsOpen_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("opened from the modal window") << false;
+        QTest::newRow("already open, asked for again") << true;
+    }
+    void helpIsUsableWhileAModalWindowIsOpen()
+    {
+        QFETCH(bool, openBefore);
+        HelpBrowser help;
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("Main"));
+        main.resize(500, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        if (openBefore) {
+            help.showContents();
+            QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+        }
+        struct Seen {
+            QWidget* modal = nullptr;
+            bool visible = false;
+            bool active = false;
+            bool aboveModal = false;
+            int before = -1;
+            int after = -1;
+            int maximum = -2;
+        } seen;
+        {
+            QDialog modal(&main);
+            modal.setWindowTitle(QStringLiteral("Modal"));
+            modal.resize(300, 200);
+            QTimer::singleShot(0, &modal, [&] {
+                seen.modal = QApplication::activeModalWidget();
+                help.showSection(guide::kSummary);
+                seen.visible = help.window()->isVisible();
+                seen.active = QTest::qWaitForWindowActive(help.window());
+                QWindow* handle = help.window()->windowHandle();
+                seen.aboveModal = handle && handle->transientParent() == modal.windowHandle();
+                // A key through the window system, which drops the keys of
+                // a window a modal one blocks.
+                QScrollBar* bar = help.browser()->verticalScrollBar();
+                help.browser()->setFocus();
+                seen.before = bar->value();
+                QTest::keyClick(handle, Qt::Key_End);
+                seen.after = bar->value();
+                seen.maximum = bar->maximum();
+                modal.accept();
+            });
+            modal.exec();
+        }
+        QVERIFY(seen.modal);
+        QVERIFY(seen.visible);
+        QVERIFY(seen.active);
+        QVERIFY(seen.before > 0); // at the summary's section
+        QVERIFY(seen.before < seen.maximum);
+        QCOMPARE(seen.after, seen.maximum);
+        // Kept above the modal window by the window manager.
+        QVERIFY(seen.aboveModal);
+        // The modal window is gone; the guide is still open, on its own.
+        QVERIFY(help.window());
+        QVERIFY(help.window()->isVisible());
+        QVERIFY(!help.window()->parentWidget());
+        QCOMPARE(help.browser()->verticalScrollBar()->value(), seen.maximum);
     }
 
     // Escape and Ctrl+W close the guide's window.

@@ -3,9 +3,11 @@
 #include "platform/dialogs.h"
 #include "support/testplatform.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -94,6 +96,38 @@ private slots:
     }
 
     // A short text with a long title: the box is wide enough for the title.
+    // The save dialog of an export opens in the folder of the suggested
+    // path with its name filled in; taken as offered, it gives that path.
+    void exportDialogOffersTheSuggestedPath()
+    {
+        QTemporaryDir dir;
+        const QString suggested = dir.filePath(QStringLiteral("Taxrecs 2025 summary.pdf"));
+        QString folder;
+        QStringList offered;
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(top);
+                if (dialog && dialog->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    folder = dialog->directory().absolutePath();
+                    offered = dialog->selectedFiles();
+                    static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+                    return;
+                }
+            }
+        });
+        timer->start();
+        QtDialogs dialogs;
+        const std::optional<QString> path = dialogs.exportFileName(
+            QStringLiteral("Save as PDF"), QStringLiteral("PDF Files (*.pdf)"), suggested);
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(offered, QStringList{suggested});
+        QCOMPARE(path.value_or(QString()), suggested);
+    }
+
     void boxLeavesRoomForItsTitle_data()
     {
         QTest::addColumn<QString>("text");

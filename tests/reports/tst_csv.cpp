@@ -34,6 +34,48 @@ class TestCsv : public QObject {
     Q_OBJECT
 
 private slots:
+    // The name a save dialog suggests: beside the data file, named for it
+    // and for what the file holds.
+    void suggestedSavePath_data()
+    {
+        QTest::addColumn<QString>("dataFile"); // CWD: the current folder
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("summary of a year") << "/home/ann/Taxrecs.dat"
+                                           << QStringList{"2025", "summary"} << "pdf"
+                                           << "/home/ann/Taxrecs 2025 summary.pdf";
+        QTest::newRow("summary of all years") << "/home/ann/Taxrecs.dat"
+                                              << QStringList{"", "summary"} << "csv"
+                                              << "/home/ann/Taxrecs summary.csv";
+        QTest::newRow("every record") << "/home/ann/Taxrecs.dat" << QStringList{} << "csv"
+                                      << "/home/ann/Taxrecs.csv";
+        QTest::newRow("relative data file: the current folder")
+            << "Taxrecs.dat" << QStringList{} << "csv" << "CWD/Taxrecs.csv";
+        QTest::newRow("a category with a slash")
+            << "/d/tax.dat" << QStringList{"1996", "Rent/Lease (Veh.,Mach.,Equip.)"} << "pdf"
+            << "/d/tax 1996 Rent-Lease (Veh.,Mach.,Equip.).pdf";
+        QTest::newRow("characters other systems refuse")
+            << "/d/tax.dat" << QStringList{"a:b*c?\"d<e>f|g\\h"} << "csv"
+            << "/d/tax a-b-c--d-e-f-g-h.csv";
+        QTest::newRow("blanks and a line break in a word")
+            << "/d/tax.dat" << QStringList{"  all\nrecords "} << "pdf" << "/d/tax all-records.pdf";
+        QTest::newRow("dots in the data file's name") << "/d/taxes.2025.dat"
+                                                      << QStringList{"summary"} << "pdf"
+                                                      << "/d/taxes.2025 summary.pdf";
+        QTest::newRow("data file without extension") << "/d/x/../records" << QStringList{}
+                                                     << "csv" << "/d/records.csv";
+    }
+    void suggestedSavePath()
+    {
+        QFETCH(QString, dataFile);
+        QFETCH(QStringList, words);
+        QFETCH(QString, suffix);
+        QFETCH(QString, suggested);
+        suggested.replace(QStringLiteral("CWD"), QDir::currentPath());
+        QCOMPARE(quillary::suggestedSavePath(dataFile, words, suffix), suggested);
+    }
+
     void fields_data()
     {
         QTest::addColumn<QString>("text");

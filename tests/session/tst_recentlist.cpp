@@ -24,6 +24,14 @@ QStringList entriesOf(const RecentList& list)
     return QStringList(list.begin(), list.end());
 }
 
+// The entries with "CWD" standing for the current folder.
+QStringList inCurrentFolder(QStringList entries)
+{
+    for (QString& e : entries)
+        e.replace(QStringLiteral("CWD"), QDir::currentPath());
+    return entries;
+}
+
 std::array<bool, 4> flagsOf(const QString& pattern)
 {
     return {pattern[0] == QLatin1Char('x'), pattern[1] == QLatin1Char('x'),
@@ -126,8 +134,10 @@ private slots:
                                                        << QStringList{C, A, B, ""} << 0;
         QTest::newRow("empty first entry is filled") << QStringList{"", B, C, D} << E
                                                      << QStringList{E, B, C, D} << 1;
-        QTest::newRow("a gap comes before a later match")
-            << QStringList{A, "", C, D} << C << QStringList{C, A, C, D} << 2;
+        QTest::newRow("a gap comes before a later match: no second entry")
+            << QStringList{A, "", C, D} << C << QStringList{C, A, D, ""} << 2;
+        QTest::newRow("the same file by another name moves up")
+            << QStringList{A, "/d/x/../B.dat", C, D} << B << QStringList{B, A, C, D} << 0;
         QTest::newRow("comparison is exact text") << QStringList{A, B, C, D} << "/d/b.dat"
                                                   << QStringList{"/d/b.dat", A, B, C} << 0;
     }
@@ -185,10 +195,10 @@ private slots:
         const QString none = "<none>";
         QTest::newRow("empty store, frame")
             << QStringList{none, none, none, none} << QString()
-            << QStringList{"Taxrecs.dat", "", "", ""} << QStringList{"1:Taxrecs.dat"};
+            << QStringList{"CWD/Taxrecs.dat", "", "", ""} << QStringList{"1:CWD/Taxrecs.dat"};
         QTest::newRow("empty store, record window")
             << QStringList{none, none, none, none} << "/d/own.dat"
-            << QStringList{"Taxrecs.dat", "", "", ""} << QStringList{"1:/d/own.dat"};
+            << QStringList{"CWD/Taxrecs.dat", "", "", ""} << QStringList{"1:/d/own.dat"};
         QTest::newRow("empty menu1, frame")
             << QStringList{"", "/d/B.dat", none, none} << QString()
             << QStringList{"", "/d/B.dat", "", ""} << QStringList{"1:", "2:/d/B.dat"};
@@ -216,11 +226,11 @@ private slots:
                 settings_->save(recentKey(k), store[k - 1]);
         }
         const RecentList read = readRecentList(*settings_);
-        QCOMPARE(entriesOf(read), list);
+        QCOMPARE(entriesOf(read), inCurrentFolder(list));
 
         FileMenu file;
         restoreRecentMenu(file.view, read, firstCaption.isNull() ? read[0] : firstCaption);
-        QCOMPARE(file.shown(), menu);
+        QCOMPARE(file.shown(), inCurrentFolder(menu));
         QVERIFY(file.elements[0]->isVisible());
         QCOMPARE(stored(), store);
     }
@@ -235,8 +245,8 @@ private slots:
         const QString none = "<none>";
         QTest::newRow("first update on an empty store")
             << QStringList{none, none, none, none} << "/d/A.dat"
-            << QStringList{"/d/A.dat", "Taxrecs.dat", "", ""}
-            << QStringList{"1:/d/A.dat", "2:Taxrecs.dat"};
+            << QStringList{"/d/A.dat", "CWD/Taxrecs.dat", "", ""}
+            << QStringList{"1:/d/A.dat", "2:CWD/Taxrecs.dat"};
         QTest::newRow("A B C D, open B")
             << QStringList{"/d/A.dat", "/d/B.dat", "/d/C.dat", "/d/D.dat"} << "/d/B.dat"
             << QStringList{"/d/B.dat", "/d/A.dat", "/d/C.dat", "/d/D.dat"}
@@ -249,6 +259,14 @@ private slots:
             << QStringList{"/d/A.dat", "", "/d/C.dat", none} << "/d/E.dat"
             << QStringList{"/d/E.dat", "/d/A.dat", "/d/C.dat", ""}
             << QStringList{"1:/d/E.dat", "2:/d/A.dat", "3:/d/C.dat"};
+        QTest::newRow("gap above the file: its old entry goes, its element is hidden")
+            << QStringList{"/d/A.dat", "", "/d/C.dat", "/d/D.dat"} << "/d/C.dat"
+            << QStringList{"/d/C.dat", "/d/A.dat", "/d/D.dat", ""}
+            << QStringList{"1:/d/C.dat", "2:/d/A.dat", "3:/d/D.dat", "4:/d/D.dat (hidden)"};
+        QTest::newRow("a relative name is kept absolute")
+            << QStringList{"/d/A.dat", none, none, none} << "new.dat"
+            << QStringList{"CWD/new.dat", "/d/A.dat", "", ""}
+            << QStringList{"1:CWD/new.dat", "2:/d/A.dat"};
         QTest::newRow("an ampersand is no access key")
             << QStringList{"/d/A.dat", none, none, none} << "/d/R&D.dat"
             << QStringList{"/d/R&D.dat", "/d/A.dat", "", ""}
@@ -272,11 +290,122 @@ private slots:
         restoreRecentMenu(menu.view, list, list[0]);
         list = updateRecentMenu(menu.view, list, file, *settings_);
 
-        QCOMPARE(stored(), afterStore);
-        QCOMPARE(menu.shown(), afterMenu);
-        QCOMPARE(list[0], file);
+        QCOMPARE(stored(), inCurrentFolder(afterStore));
+        QCOMPARE(menu.shown(), inCurrentFolder(afterMenu));
+        QCOMPARE(list[0], inCurrentFolder({afterStore[0]})[0]);
         // The element keeps the path as given, whatever the caption makes of it.
-        QCOMPARE(RecentMenu::caption(menu.elements[1]), file);
+        QCOMPARE(RecentMenu::caption(menu.elements[1]), list[0]);
+    }
+
+    // The list keeps absolute paths: a relative entry left by an older
+    // version is taken from the current folder, and two names of one file
+    // are one entry, the entries below it moving up.
+    void normalized_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QStringList>("normalized");
+        QTest::newRow("relative entry made absolute")
+            << QStringList{"Taxrecs.dat", "", "", ""}
+            << QStringList{"/home/ann/Taxrecs.dat", "", "", ""};
+        QTest::newRow("relative entries below an absolute one")
+            << QStringList{"/d/A.dat", "sub/../2025.dat", "../bob/B.dat", ""}
+            << QStringList{"/d/A.dat", "/home/ann/2025.dat", "/home/bob/B.dat", ""};
+        QTest::newRow("absolute path cleaned") << QStringList{"/d/./x/../A.dat", "", "", ""}
+                                               << QStringList{"/d/A.dat", "", "", ""};
+        QTest::newRow("relative and absolute name of one file")
+            << QStringList{"Taxrecs.dat", "/d/B.dat", "/home/ann/Taxrecs.dat", "/d/C.dat"}
+            << QStringList{"/home/ann/Taxrecs.dat", "/d/B.dat", "/d/C.dat", ""};
+        QTest::newRow("absolute first, relative later")
+            << QStringList{"/home/ann/Taxrecs.dat", "Taxrecs.dat", "", ""}
+            << QStringList{"/home/ann/Taxrecs.dat", "", "", ""};
+        QTest::newRow("gaps stay") << QStringList{"", "/d/B.dat", "", "/d/D.dat"}
+                                   << QStringList{"", "/d/B.dat", "", "/d/D.dat"};
+        QTest::newRow("the same file below a gap")
+            << QStringList{"/d/A.dat", "", "/d/A.dat", "/d/D.dat"}
+            << QStringList{"/d/A.dat", "", "/d/D.dat", ""};
+        QTest::newRow("different files stay, case counts")
+            << QStringList{"/d/A.dat", "/d/a.dat", "", ""}
+            << QStringList{"/d/A.dat", "/d/a.dat", "", ""};
+    }
+    void normalized()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, normalized);
+        QCOMPARE(entriesOf(normalizedRecentList(listOf(list), QStringLiteral("/home/ann"))),
+                 normalized);
+    }
+
+    // Links are seen through: a link to a file, or a file reached through a
+    // linked folder, is the file itself, also before the file exists.
+    void sameFileThroughLinks_data()
+    {
+        QTest::addColumn<QStringList>("list"); // DIR: a folder with real.dat, other.dat,
+        QTest::addColumn<QStringList>("normalized"); // link.dat -> real.dat, alias -> DIR
+        QTest::newRow("link to the file")
+            << QStringList{"DIR/real.dat", "DIR/link.dat", "DIR/other.dat", ""}
+            << QStringList{"DIR/real.dat", "DIR/other.dat", "", ""};
+        QTest::newRow("the link first")
+            << QStringList{"DIR/link.dat", "DIR/other.dat", "DIR/real.dat", ""}
+            << QStringList{"DIR/link.dat", "DIR/other.dat", "", ""};
+        QTest::newRow("through a linked folder")
+            << QStringList{"DIR/alias/real.dat", "DIR/real.dat", "", ""}
+            << QStringList{"DIR/alias/real.dat", "", "", ""};
+        QTest::newRow("a file not made yet, through a linked folder")
+            << QStringList{"DIR/alias/new.dat", "DIR/other.dat", "DIR/new.dat", ""}
+            << QStringList{"DIR/alias/new.dat", "DIR/other.dat", "", ""};
+        QTest::newRow("relative name through a link, from the folder")
+            << QStringList{"link.dat", "DIR/real.dat", "", ""}
+            << QStringList{"DIR/link.dat", "", "", ""};
+    }
+    void sameFileThroughLinks()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, normalized);
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        test::writeBytes(tmp.filePath("real.dat"), "x");
+        test::writeBytes(tmp.filePath("other.dat"), "y");
+        QVERIFY(QFile::link(tmp.filePath("real.dat"), tmp.filePath("link.dat")));
+        QVERIFY(QFile::link(dir, tmp.filePath("alias")));
+        for (QString& e : list)
+            e.replace(QStringLiteral("DIR"), dir);
+        for (QString& e : normalized)
+            e.replace(QStringLiteral("DIR"), dir);
+
+        QCOMPARE(entriesOf(normalizedRecentList(listOf(list), dir)), normalized);
+        // Opening the file by another name moves its entry up under that name.
+        const RecentList kept = normalizedRecentList(listOf(list), dir);
+        const RecentInsertion moved = quillary::insertRecent(kept, tmp.filePath("alias/link.dat"));
+        QCOMPARE(moved.list[0], tmp.filePath("alias/link.dat"));
+        int named = 0;
+        for (const QString& e : moved.list)
+            named += sameRecentFile(e, tmp.filePath("real.dat")) ? 1 : 0;
+        QCOMPARE(named, 1);
+        // A file already listed moves up without a new element.
+        const bool listed = std::any_of(kept.begin(), kept.end(), [&](const QString& e) {
+            return sameRecentFile(e, tmp.filePath("real.dat"));
+        });
+        QCOMPARE(moved.createElement == 0, listed);
+    }
+
+    // A relative entry left by an older version is taken from the current
+    // folder once: the next update stores it absolute, and reading the
+    // store from another folder then names the same file.
+    void relativeEntryIsStoredAbsolute()
+    {
+        settings_->save(recentKey(1), "Taxrecs.dat");
+        settings_->save(recentKey(2), "years/2025.dat");
+        settings_->save(recentKey(3), "/home/ann/Taxrecs.dat");
+        FileMenu menu;
+        RecentList list = readRecentList(*settings_, "/home/ann");
+        QCOMPARE(entriesOf(list),
+                 (QStringList{"/home/ann/Taxrecs.dat", "/home/ann/years/2025.dat", "", ""}));
+        restoreRecentMenu(menu.view, list, list[0]);
+        list = updateRecentMenu(menu.view, list, "/home/ann/Taxrecs.dat", *settings_);
+        QCOMPARE(stored(),
+                 (QStringList{"/home/ann/Taxrecs.dat", "/home/ann/years/2025.dat", "", ""}));
+        QCOMPARE(entriesOf(readRecentList(*settings_, "/somewhere/else")), stored());
+        QCOMPARE(menu.shown(), (QStringList{"1:/home/ann/Taxrecs.dat", "2:/home/ann/years/2025.dat"}));
     }
 
     // Opening the first entry writes the whole list again, in order, over

@@ -122,9 +122,12 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString& title)
     return step ? step->path : std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogs::exportFileName(const QString& title, const QString& filter)
+std::optional<QString> ScriptedDialogs::exportFileName(const QString& title, const QString& filter,
+                                                       const QString& suggested)
 {
-    const auto step = take(ShownBox::Kind::SaveFile, {ShownBox::Kind::SaveFile, title, filter, Buttons::OkCancel, Icon::None, {}});
+    ShownBox box{ShownBox::Kind::SaveFile, title, filter, Buttons::OkCancel, Icon::None, {}};
+    box.suggested = suggested;
+    const auto step = take(ShownBox::Kind::SaveFile, box);
     return step ? step->path : std::nullopt;
 }
 

@@ -19,6 +19,7 @@ struct ShownBox {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     QStringList choices; // the buttons of a Choice box
+    QString suggested;   // the path a save dialog offered at first
 };
 
 // Dialogs for tests: answers come from a queue the test fills beforehand,
@@ -42,8 +43,10 @@ public:
                const QString& title) override;
     std::optional<QString> openFileName(const QString& title) override;
     std::optional<QString> saveFileName(const QString& title) override;
-    // Answered like saveFileName; the box's text is the filter it offered.
-    std::optional<QString> exportFileName(const QString& title, const QString& filter) override;
+    // Answered like saveFileName; the box's text is the filter it offered,
+    // its suggested the path it offered.
+    std::optional<QString> exportFileName(const QString& title, const QString& filter,
+                                          const QString& suggested = QString()) override;
     // Answered like openFileName; the box's text is the filter it offered.
     std::optional<QString> importFileName(const QString& title, const QString& filter) override;
     void runModal(QDialog& dialog) override;

@@ -18,11 +18,17 @@
 
 namespace quillary::test {
 
-// Help that only counts how often it was opened.
+// Help that only counts how often it was opened, and notes at which
+// sections.
 class RecordingHelp final : public HelpService {
 public:
-    void showContents() override { ++opened; }
+    void showSection(const QString& section) override
+    {
+        ++opened;
+        sections << section;
+    }
     int opened = 0;
+    QStringList sections;
 };
 
 // The platform services of a test, with the state the windows share: boxes

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QAction>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableView>
@@ -318,6 +319,12 @@ void CsvImportWindow::buildForm()
     connect(preview_, &ImportPreview::keptChanged, this, &CsvImportWindow::showSummary);
     connect(importButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    // F1 asks for the guide, as in every window.
+    auto* help = new QAction(QStringLiteral("Help"), this);
+    help->setObjectName(QStringLiteral("h"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    connect(help, &QAction::triggered, this, &CsvImportWindow::helpRequested);
 
     resize(std::min(1040, available.width() - 40), std::min(720, available.height() - 60));
 }

@@ -39,6 +39,10 @@ public:
     QString summaryText() const;
     bool canImport() const;
 
+signals:
+    // F1: the user asks for the guide's section on the import.
+    void helpRequested();
+
 protected:
     // Space in the list ticks the row selected, whichever cell is current.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -739,7 +739,7 @@ void Quillary::hel_Click()
 
 void Quillary::helpfl_Click()
 {
-    state_.platform.help.showContents();
+    state_.platform.help.showSection(guide::kRecords);
 }
 
 void Quillary::closeEvent(QCloseEvent* event)

@@ -105,7 +105,8 @@ void Quillary::exportcsv_Click()
     }
     exportCsv(state_.platform.dialogs, state_.platform.files, recordsTable(records),
               records.size() == 1 ? QStringLiteral("1 record")
-                                  : QStringLiteral("%1 records").arg(records.size()));
+                                  : QStringLiteral("%1 records").arg(records.size()),
+              suggestedSavePath(presfile, {}, QStringLiteral("csv")));
 }
 
 void Quillary::safil_Click()

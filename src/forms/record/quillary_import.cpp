@@ -3,6 +3,7 @@
 #include "forms/import/csvimportwindow.h"
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
+#include "platform/help.h"
 #include "records/maintenance.h"
 #include "reports/csvimport.h"
 
@@ -96,6 +97,8 @@ void Quillary::importcsv_Click()
     }
 
     CsvImportWindow window(import, *path, int(existing.size()), this->window());
+    connect(&window, &CsvImportWindow::helpRequested, this,
+            [this] { state_.platform.help.showSection(guide::kImport); });
     dialogs.runModal(window);
     if (window.result() != QDialog::Accepted)
         return;

@@ -286,7 +286,16 @@ void Taxsum::exportcsv_Click()
     exportCsv(state_.platform.dialogs, state_.platform.files,
               summaryTable(summary_, hideEmpty_->isChecked()),
               summary_.year ? QStringLiteral("The summary of %1").arg(*summary_.year)
-                            : QStringLiteral("The summary of all years"));
+                            : QStringLiteral("The summary of all years"),
+              savePath(QStringLiteral("csv")));
+}
+
+QString Taxsum::savePath(const QString& suffix) const
+{
+    return suggestedSavePath(
+        state_.filename,
+        {summary_.year ? QString::number(*summary_.year) : QString(), QStringLiteral("summary")},
+        suffix);
 }
 
 void Taxsum::prn_Click()
@@ -294,7 +303,8 @@ void Taxsum::prn_Click()
     deliverPrintJob(state_.platform.dialogs, state_.platform.printer, QStringLiteral("summary"),
                     [this](const PrintTarget& target, QString* error) {
                         return print(target, error);
-                    });
+                    },
+                    savePath(QStringLiteral("pdf")));
 }
 
 bool Taxsum::print(const PrintTarget& target, QString* error)
@@ -314,7 +324,7 @@ void Taxsum::exitf_Click()
 
 void Taxsum::h_Click()
 {
-    state_.platform.help.showContents();
+    state_.platform.help.showSection(guide::kSummary);
 }
 
 void Taxsum::done(int result)

@@ -69,6 +69,9 @@ private:
     void showRows();
     void chooseRecord(const QModelIndex& index);
     bool print(const PrintTarget& target, QString* error);
+    // Where a save dialog starts for the summary shown: beside the data
+    // file, named for it and the year ("Taxrecs 2025 summary.pdf").
+    QString savePath(const QString& suffix) const;
 
     AppState& state_;
     DataFile file_;

@@ -10,6 +10,7 @@
 #include "forms/totals/totalstexts.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/help.h"
 #include "platform/localeservices.h"
 #include "platform/printer.h"
 #include "records/categories.h"
@@ -464,8 +465,10 @@ void Taxtot::Expense_Click() { Fillists(); }
 void Taxtot::Command1_Click() { close(); }
 void Taxtot::exitf_Click() { close(); }
 
-// The Help entry has no help file to open on this window.
-void Taxtot::h_Click() {}
+void Taxtot::h_Click()
+{
+    state_.platform.help.showSection(guide::kTotals);
+}
 
 void Taxtot::abt_Click()
 {
@@ -504,7 +507,8 @@ void Taxtot::prn_Click()
     deliverPrintJob(state_.platform.dialogs, state_.platform.printer, QStringLiteral("form"),
                     [this](const PrintTarget& target, QString* error) {
                         return printForm(target, error);
-                    });
+                    },
+                    savePath(QStringLiteral("pdf")));
 }
 
 bool Taxtot::printForm(const PrintTarget& target, QString* error)
@@ -534,7 +538,16 @@ void Taxtot::exportcsv_Click()
     const std::vector<TotalsRow> rows = model_->rows();
     exportCsv(state_.platform.dialogs, state_.platform.files, totalsTable(header, rows),
               rows.size() == 1 ? QStringLiteral("1 record")
-                               : QStringLiteral("%1 records").arg(rows.size()));
+                               : QStringLiteral("%1 records").arg(rows.size()),
+              savePath(QStringLiteral("csv")));
+}
+
+QString Taxtot::savePath(const QString& suffix) const
+{
+    // The listing's year and category, as its caption names them.
+    return suggestedSavePath(state_.filename,
+                             {year_ ? QString::number(*year_) : QString(), Expense->currentText()},
+                             suffix);
 }
 
 void Taxtot::pall_Click()
@@ -557,7 +570,9 @@ void Taxtot::pall_Click()
                     [&](const PrintTarget& target, QString* error) {
                         return state_.platform.printer.printLines(lines, windowTitle(), target,
                                                                   error);
-                    });
+                    },
+                    suggestedSavePath(state_.filename, {QStringLiteral("all records")},
+                                      QStringLiteral("pdf")));
 }
 
 void Taxtot::closeFile()

@@ -116,6 +116,9 @@ private:
     void closeFile();
     void sortRecords(SortOrder order);
     bool printForm(const PrintTarget& target, QString* error);
+    // Where a save dialog starts for the listing shown: beside the data
+    // file, named for it, the year and the category.
+    QString savePath(const QString& suffix) const;
 
     AppState& state_;
     QString* callerPresfile_;

@@ -51,6 +51,8 @@ private slots:
         const ShownBox dialog = env_->dialogs.shown().at(0);
         QCOMPARE(dialog.title, QStringLiteral("Export to CSV"));
         QCOMPARE(dialog.text, QStringLiteral("CSV Files (*.csv)")); // the filter offered
+        // Beside the data file, named for it.
+        QCOMPARE(dialog.suggested, env_->path(QStringLiteral("tax.csv")));
         const ShownBox done = env_->dialogs.last();
         QCOMPARE(done.text, QStringLiteral("3 records exported to '%1'.").arg(out));
         QCOMPARE(done.icon, Icon::Information);

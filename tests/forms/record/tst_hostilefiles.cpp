@@ -235,7 +235,9 @@ private slots:
             const bool fellBack = expected.contains(kNoFile) || !atStart;
             QCOMPARE(p.windows().size(), fellBack ? 1 : 0);
             if (fellBack)
-                QCOMPARE(p.windows().first()->presfile, QStringLiteral("Taxrecs.dat"));
+                // The default file in the current folder, by whichever name.
+                QCOMPARE(QFileInfo(p.windows().first()->presfile).absoluteFilePath(),
+                         QDir::current().absoluteFilePath(QStringLiteral("Taxrecs.dat")));
         } else {
             QVERIFY(onFile);
             QCOMPARE(onFile->Lastrecord, records);

@@ -80,6 +80,32 @@ private slots:
         QCOMPARE(items[exportAt + 1]->text(), QStringLiteral("&Import from CSV..."));
     }
 
+    // F1 in the import window opens the guide at the import, while the
+    // window stays open.
+    void f1OpensTheGuideAtTheImport()
+    {
+        const QString data = env_->writeDataFile(QStringLiteral("tax.dat"), sampleRecords());
+        Quillary* w = env_->open(data);
+        env_->dialogs.clearShown();
+        writeBytes(env_->path(QStringLiteral("st.csv")),
+                   "Date,Description,Amount\n3/4/2026,Coffee,-3.50\n");
+        env_->dialogs.answerOpenFile(env_->path(QStringLiteral("st.csv")));
+        bool stillOpen = false;
+        env_->dialogs.answerModal([this, &stillOpen](QDialog& dialog) {
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto* view = find<QTableView>(&dialog, "Preview");
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_F1);
+            QCOMPARE(env_->help.sections, QStringList{guide::kImport});
+            stillOpen = dialog.isVisible();
+            dialog.reject();
+        });
+        importNow(w);
+        QVERIFY(stillOpen);
+        QCOMPARE(env_->help.opened, 1);
+    }
+
     // The German statement into a German user's file: guessed, previewed,
     // appended, the file as it was kept, the first new record shown.
     void importsAStatement()

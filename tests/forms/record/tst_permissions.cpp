@@ -94,7 +94,9 @@ private slots:
             QCOMPARE(boxTexts(p.dialogs), QStringList{QStringLiteral("No file: ") + kNoFile});
         }
         QCOMPARE(p.windows().size(), 1);
-        QCOMPARE(p.windows().first()->presfile, QStringLiteral("Taxrecs.dat"));
+        // The default file in the current folder, by whichever name.
+        QCOMPARE(QFileInfo(p.windows().first()->presfile).absoluteFilePath(),
+                 QDir::current().absoluteFilePath(QStringLiteral("Taxrecs.dat")));
         QCOMPARE(fileContents(locked), before);
         QUILLARY_VERIFY_DIALOGS(p.dialogs);
     }
@@ -275,7 +277,9 @@ private slots:
         }
         QCOMPARE(boxTexts(p.dialogs), QStringList{QStringLiteral("No file: ") + kNoFile});
         QCOMPARE(p.windows().size(), 1);
-        QCOMPARE(p.windows().first()->presfile, QStringLiteral("Taxrecs.dat"));
+        // The default file in the current folder, by whichever name.
+        QCOMPARE(QFileInfo(p.windows().first()->presfile).absoluteFilePath(),
+                 QDir::current().absoluteFilePath(QStringLiteral("Taxrecs.dat")));
         QCOMPARE(p.windows().first()->Lastrecord, 3);
         QVERIFY(!QFileInfo::exists(p.path("gone")));
         if (folder == QLatin1String("closed")) {

@@ -1090,6 +1090,7 @@ private slots:
         QCOMPARE(helpfl->shortcut(), QKeySequence(Qt::Key_F1));
         helpfl->trigger();
         QCOMPARE(env_->help.opened, 1);
+        QCOMPARE(env_->help.sections, QStringList{guide::kRecords});
     }
 
     void menusHaveTheirItems()

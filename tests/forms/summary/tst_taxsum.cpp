@@ -282,6 +282,7 @@ private slots:
         QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
         help->trigger();
         QCOMPARE(env_->help.opened, 1);
+        QCOMPARE(env_->help.sections, QStringList{guide::kSummary});
         s.show();
         child<QAction>(s, "exitf")->trigger();
         QVERIFY(!s.isVisible());
@@ -300,6 +301,7 @@ private slots:
         const QString out = env_->path(QStringLiteral("1996.csv"));
         env_->dialogs.answerSaveFile(out).answerMessage(Answer::Ok);
         child<QAction>(s, "exportcsv")->trigger();
+        QCOMPARE(env_->dialogs.shown().first().suggested, env_->path("tax 1996 summary.csv"));
         QCOMPARE(env_->dialogs.last().text,
                  QStringLiteral("The summary of 1996 exported to '%1'.").arg(out));
         const QList<QStringList> expected{
@@ -433,11 +435,18 @@ private slots:
         s.load();
         env_->printer.available = false;
         const QString pdf = env_->path("summary.pdf");
-        env_->dialogs.answerMessage(Answer::Yes).answerSaveFile(pdf);
+        env_->dialogs.answerMessage(Answer::Yes).answerSaveFile(pdf).answerMessage(Answer::Ok);
         child<QAction>(s, "prn")->trigger();
         QCOMPARE(env_->dialogs.shown().first().text,
                  QStringLiteral("No printer is set up on this computer, so the summary was not "
                                 "printed. Do you want to save it as a PDF file instead?"));
+        // The year shown is the newest; the dialog starts beside the data
+        // file, and the window says where the file went.
+        QCOMPARE(env_->dialogs.shown().at(1).suggested,
+                 env_->path(QStringLiteral("tax %1 summary.pdf").arg(s.year().value_or(0))));
+        QCOMPARE(env_->dialogs.last().text,
+                 QStringLiteral("The summary was saved as the PDF file '%1'.").arg(pdf));
+        QCOMPARE(env_->dialogs.last().icon, Icon::Information);
         QCOMPARE(env_->printer.written, QStringList{pdf});
         QCOMPARE(pdfPages(pdf), 1);
         QVERIFY(pdfText(pdf).contains(QStringLiteral("Tax Year Summary: 1996")));

@@ -131,6 +131,7 @@ private slots:
         env_->dialogs.answerSaveFile(out).answerMessage(Answer::Ok);
         t.findChild<QAction*>(QStringLiteral("exportcsv"))->trigger();
         QCOMPARE(env_->dialogs.shown().at(0).title, QStringLiteral("Export to CSV"));
+        QCOMPARE(env_->dialogs.shown().at(0).suggested, env_->path(QStringLiteral("tax Supplies.csv")));
         QCOMPARE(env_->dialogs.last().text, QStringLiteral("2 records exported to '%1'.").arg(out));
         const QList<QStringList> expected{
             {"Description", "Date", "Invoice No.", "Amount", "Pay Method", "Payment To/By", "Total"},
@@ -534,7 +535,8 @@ private slots:
         QCOMPARE(box.icon, Icon::Information);
     }
 
-    void helpEntryDoesNothing()
+    // Help (F1) opens the guide at the totals, and shows no box.
+    void helpEntryOpensTheGuideAtTheTotals()
     {
         env_->useFile({});
         Taxtot t(env_->state, &env_->presfile);
@@ -543,7 +545,8 @@ private slots:
         QCOMPARE(h->shortcut(), QKeySequence(Qt::Key_F1));
         h->trigger();
         QCOMPARE(env_->dialogs.shown().size(), 0);
-        QCOMPARE(env_->help.opened, 0);
+        QCOMPARE(env_->help.opened, 1);
+        QCOMPARE(env_->help.sections, QStringList{guide::kTotals});
     }
 
     // The Year menu: the years of the records, all years at first, and the

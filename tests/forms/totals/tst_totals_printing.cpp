@@ -319,15 +319,20 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("told");
         QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("suggested"); // beside the data file
+        QTest::addColumn<QString>("what");
         QTest::newRow("Print, no printer") << "prn" << "" << "No printer is set up"
-                                           << "entry-01";
+                                           << "entry-01" << "tax Other.pdf" << "form";
         QTest::newRow("Print All, no printer") << "pall" << "" << "No printer is set up"
-                                               << "Record No: 2";
+                                               << "Record No: 2" << "tax all records.pdf"
+                                               << "record listing";
         QTest::newRow("Print, printer fails") << "prn" << "The printer is out of paper."
-                                              << "The printer is out of paper." << "entry-02";
+                                              << "The printer is out of paper." << "entry-02"
+                                              << "tax Other.pdf" << "form";
         QTest::newRow("Print All, printer fails") << "pall" << "The printer is out of paper."
                                                   << "The printer is out of paper."
-                                                  << "Record No: 1";
+                                                  << "Record No: 1" << "tax all records.pdf"
+                                                  << "record listing";
     }
     void withoutPrinterOffersPdf()
     {
@@ -335,22 +340,28 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, told);
         QFETCH(QString, printed);
+        QFETCH(QString, suggested);
+        QFETCH(QString, what);
         env_->useFile(listedRecords(2));
         env_->printer.available = failure.isEmpty() ? false : true;
         env_->printer.failure = failure;
         const QString pdf = env_->path(QStringLiteral("saved.pdf"));
-        env_->dialogs.answerMessage(Answer::Yes).answerSaveFile(pdf);
+        env_->dialogs.answerMessage(Answer::Yes).answerSaveFile(pdf).answerMessage(Answer::Ok);
         Taxtot t(env_->state, &env_->presfile);
         t.load();
         action(t, qPrintable(command))->trigger();
 
         const QList<ShownBox> shown = env_->dialogs.shown();
-        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.size(), 3);
         QVERIFY2(shown[0].text.contains(told), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("PDF")), qPrintable(shown[0].text));
         QCOMPARE(shown[0].buttons, Buttons::YesNo);
         QCOMPARE(shown[0].icon, Icon::Exclamation);
         QCOMPARE(shown[1].kind, ShownBox::Kind::SaveFile);
+        QCOMPARE(shown[1].suggested, env_->path(suggested));
+        QCOMPARE(shown[2].text,
+                 QStringLiteral("The %1 was saved as the PDF file '%2'.").arg(what, pdf));
+        QCOMPARE(shown[2].icon, Icon::Information);
         QCOMPARE(env_->printer.documents, QStringList{});
         QVERIFY(pdfText(pdf).contains(printed));
         QVERIFY(!t.findChild<QPushButton*>(QStringLiteral("Command1"))->isHidden());
