@@ -332,7 +332,7 @@ private slots:
         const LocaleGuard german(QStringLiteral("de_DE"));
         env_->useFile({totalsRecord('0', "Other", "1456,7", "a", "02.03.1996"),
                        totalsRecord('0', "Other", "2318,7", "b", "03.03.1996"),
-                       totalsRecord('3', "Receipts or Sales", "0,125", "c", "04.03.1996")});
+                       totalsRecord('2', "Supplies", "0,125", "c", "04.03.1996")});
         Taxsum s(env_->state);
         QVERIFY(s.load());
         const auto figureOf = [&s](const QString& label) {
@@ -347,10 +347,11 @@ private slots:
             return QStringLiteral("missing");
         };
         QCOMPARE(figureOf(QStringLiteral("Other")), QStringLiteral("3.775,40"));
-        QCOMPARE(figureOf(QStringLiteral("Receipts or Sales")), QStringLiteral("0,13"));
+        QCOMPARE(figureOf(QStringLiteral("Supplies")), QStringLiteral("0,13"));
         QCOMPARE(figureOf(QStringLiteral("Total personal income")), QStringLiteral("0,00"));
-        QCOMPARE(figureOf(QStringLiteral("Total expenses")), QStringLiteral("3.775,40"));
-        QCOMPARE(figureOf(QStringLiteral("Business result")), QStringLiteral("0,13"));
+        QCOMPARE(figureOf(QStringLiteral("Total expenses")), QStringLiteral("3.775,53"));
+        QCOMPARE(figureOf(QStringLiteral("Business result  (income less expense)")),
+                 QStringLiteral("-0,13"));
 
         child<QAction>(s, "prn")->trigger();
         QCOMPARE(env_->printer.documents.size(), 1);
@@ -364,8 +365,9 @@ private slots:
         const QList<QStringList> rows = readCsvWithPython(out);
         QCOMPARE(rows.value(0), (QStringList{"Tax Year Summary", "1996"}));
         QVERIFY(rows.contains(QStringList{"Personal expense", "Other", "2", "3775.40"}));
-        QVERIFY(rows.contains(QStringList{"Business income", "Receipts or Sales", "1", "0.13"}));
-        QVERIFY(rows.contains(QStringList{"", "Total expenses", "2", "3775.40"}));
+        QVERIFY(rows.contains(QStringList{"Business expense", "Supplies", "1", "0.13"}));
+        QVERIFY(rows.contains(QStringList{"", "Total expenses", "3", "3775.53"}));
+        QVERIFY(rows.contains(QStringList{"", "Business result", "", "-0.13"}));
     }
 
     void aFileThatCannotBeOpened()
