@@ -31,10 +31,9 @@ CsvTable totalsTable(const QStringList& header, const std::vector<TotalsRow>& ro
 // categories that have no records): a first line "Tax Year Summary" and the
 // year ("All years" for all), an empty line, the columns' names, then a row
 // for each category of each section, with its number of records and its
-// total as plain numbers in cents ("1456.70"), the
-// section totals, total income, total expenses and the business result;
-// then, after an empty row, the records not counted, under a heading row of
-// their own.
+// total as plain numbers in cents ("1456.70"), the section totals, total
+// income, total expenses and the business result; then, after an empty row,
+// the records not counted, under a heading row of their own.
 CsvTable summaryTable(const Summary& summary, bool hideEmpty);
 
 // The cells for a stored date and a stored amount, as recordsTable gives
