@@ -483,34 +483,67 @@ QString fieldText(const QString& text)
     return out;
 }
 
+namespace {
+
+// A text as duplicates are compared by: letter case and blanks aside.
+QString comparable(const QString& field)
+{
+    return fieldText(field).toCaseFolded();
+}
+
+} // namespace
+
 DuplicateIndex::DuplicateIndex(const std::vector<TaxRecord>& records, const QLocale& locale)
     : readDate_(locale)
     , readAmount_(locale)
+    , count_(int(records.size()))
 {
     records_.reserve(qsizetype(records.size()));
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const QString key = keyOf(records[i]);
-        if (!key.isEmpty() && !records_.contains(key))
-            records_.insert(key, int(i) + 1);
+        if (const std::optional<QString> key = keyOf(records[i]))
+            records_[*key].push_back({int(i) + 1, comparable(records[i].field(Field::Party)),
+                                      comparable(records[i].field(Field::Description))});
     }
 }
 
-QString DuplicateIndex::keyOf(const TaxRecord& record) const
+std::optional<QString> DuplicateIndex::keyOf(const TaxRecord& record) const
 {
     const std::optional<QDate> date = readDate_(record.field(Field::Date));
     if (!date)
-        return {};
+        return std::nullopt;
     const CurrencyResult amount = readAmount_(record.field(Field::Amount));
     if (!amount.ok())
-        return {};
-    return QString(QLatin1Char(record.kindCode())) + u'|' + QString::number(date->toJulianDay())
-        + u'|' + QString::number(amount.value.units) + u'|'
-        + trimBlanks(record.field(Field::Description));
+        return std::nullopt;
+    // The kind carries the sign; an amount written with a minus is the same
+    // money.
+    const quint64 units = amount.value.units < 0 ? quint64(0) - quint64(amount.value.units)
+                                                 : quint64(amount.value.units);
+    return QString::number(date->toJulianDay()) + u'|' + QString::number(units);
 }
 
-int DuplicateIndex::find(const QString& key) const
+int DuplicateIndex::find(const TaxRecord& record, const std::vector<bool>& taken) const
 {
-    return key.isEmpty() ? 0 : records_.value(key, 0);
+    if (records_.isEmpty())
+        return 0;
+    const std::optional<QString> key = keyOf(record);
+    if (!key)
+        return 0;
+    const auto found = records_.constFind(*key);
+    if (found == records_.cend())
+        return 0;
+    const QString party = comparable(record.field(Field::Party));
+    const QString description = comparable(record.field(Field::Description));
+    for (const Entry& entry : *found) {
+        if (std::size_t(entry.number) < taken.size() && taken[std::size_t(entry.number)])
+            continue;
+        const bool same = (!party.isEmpty() && party == entry.party)
+            || (!description.isEmpty() && description == entry.description)
+            || (party.isEmpty() && description.isEmpty() && entry.party.isEmpty()
+                && entry.description.isEmpty());
+        if (same)
+            return entry.number;
+    }
+    return 0;
 }
 
 namespace {
@@ -539,7 +572,8 @@ std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSetting
     const QString expenseType = typeFor(settings.expenseType, expense);
     const QString incomeType = typeFor(settings.incomeType, income);
     const int amountWidth = layoutOf(Field::Amount).width;
-    QHash<QString, int> seen;
+    // The records of the file that a row repeats already, by number.
+    std::vector<bool> taken(std::size_t(existing.size()) + 1, false);
 
     for (const CsvInputRow& row : table.rows) {
         ImportRow& out = result.emplace_back();
@@ -658,17 +692,11 @@ std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSetting
         record.setField(Field::Description, fieldText(cell(map.description)));
         out.status = ImportRow::Status::Ready;
 
-        const QString key = existing.keyOf(record);
-        if (const int same = existing.find(key)) {
+        if (const int same = existing.find(record, taken)) {
             out.status = ImportRow::Status::Duplicate;
             out.reason = QStringLiteral("same as record %1").arg(same);
-        } else if (const auto earlier = seen.constFind(key);
-                   !key.isEmpty() && earlier != seen.cend()) {
-            out.status = ImportRow::Status::Duplicate;
-            out.reason = QStringLiteral("same as line %1").arg(*earlier);
+            taken[std::size_t(same)] = true;
         }
-        if (!key.isEmpty() && !seen.contains(key))
-            seen.insert(key, row.line);
     }
     return result;
 }

@@ -100,28 +100,44 @@ struct ImportRow {
     TaxRecord record;  // what it becomes, unless unreadable
 };
 
-// The records already in the file, by what makes two of them the same:
-// kind, date, amount and description.
+// The records already in the file, by what makes a row of a statement
+// repeat one of them: the same date, the same amount and the same party or
+// description (letter case and runs of blanks aside), whatever their kind
+// and type, so that a record reclassified since still catches its row.
+// Rows of one statement are never compared with each other: two purchases
+// of one day are two records.
 class DuplicateIndex {
 public:
     DuplicateIndex() = default;
     DuplicateIndex(const std::vector<TaxRecord>& records, const QLocale& locale = QLocale());
-    // What a record is compared by; empty when its date or its amount
-    // cannot be read (such a record is the same as no other).
-    QString keyOf(const TaxRecord& record) const;
-    // The number (from 1) of the first record of that key, or 0.
-    int find(const QString& key) const;
+
+    // The number (from 1) of the first record that record repeats and that
+    // taken does not hold yet, or 0; a record whose date or amount cannot
+    // be read repeats nothing and is repeated by nothing. taken is indexed
+    // by record number.
+    int find(const TaxRecord& record, const std::vector<bool>& taken) const;
+    int size() const { return count_; }
 
 private:
+    struct Entry {
+        int number = 0;
+        QString party;
+        QString description;
+    };
+    // Date and amount, the part two records must share.
+    std::optional<QString> keyOf(const TaxRecord& record) const;
+
     DateReader readDate_;
     AmountReader readAmount_;
-    QHash<QString, int> records_;
+    QHash<QString, std::vector<Entry>> records_;
+    int count_ = 0;
 };
 
 // What each row becomes under settings: a record in the locale's short date
 // format (four-digit years) with the amount as a positive number, or the
-// reason it cannot be read. A row that repeats a record of the file or an
-// earlier row is marked Duplicate.
+// reason it cannot be read. A row that repeats a record of the file is
+// marked Duplicate; each record is repeated by one row at most (the first),
+// so two equal rows against one equal record mark one of them.
 std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSettings& settings,
                                    const DuplicateIndex& existing,
                                    const QLocale& locale = QLocale());

@@ -85,8 +85,12 @@ CsvTable summaryTable(const Summary& summary, bool hideEmpty)
 {
     using Style = SummaryRow::Style;
     CsvTable table;
-    table.header = {QStringLiteral("Section"), QStringLiteral("Category"),
-                    QStringLiteral("Records"), QStringLiteral("Total")};
+    // The year first, so that the file tells which year it sums up; the
+    // columns' names after an empty line.
+    table.header = {kSummaryTitle, yearText(summary.year)};
+    table.rows.push_back({});
+    table.rows.push_back({{QStringLiteral("Section")}, {QStringLiteral("Category")},
+                          {QStringLiteral("Records")}, {QStringLiteral("Total")}});
     // The C locale writes the counts and figures as plain numbers, which is
     // what a spreadsheet reads.
     const QLocale plain = QLocale::c();

@@ -28,11 +28,12 @@ CsvTable totalsTable(const QStringList& header, const std::vector<TotalsRow>& ro
                      const QLocale& locale = QLocale());
 
 // The year summary as the summary window shows it (hideEmpty: without the
-// categories that have no records): a row for each category of each
-// section, with its number of records and its total as numbers, the
-// section totals, total income, total expenses and the business result;
-// then, after an empty row, the records not counted, under a heading row of
-// their own.
+// categories that have no records): a first line "Tax Year Summary" and the
+// year ("All years" for all), an empty line, the columns' names, then a row
+// for each category of each section, with its number of records and its
+// total as plain numbers in cents ("1456.70"), the section totals, total
+// income, total expenses and the business result; then, after an empty row,
+// the records not counted, under a heading row of their own.
 CsvTable summaryTable(const Summary& summary, bool hideEmpty);
 
 // The name a save dialog suggests for a file made from a data file (an

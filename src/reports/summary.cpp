@@ -180,4 +180,26 @@ QString figureText(const std::optional<Currency>& value, const QLocale& locale)
     return value ? currencyToText(*value, locale) : kOutOfRange;
 }
 
+QString moneyText(Currency value, const QLocale& locale)
+{
+    // On the magnitude, unsigned, so that the most negative value is fine.
+    const bool negative = value.units < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(value.units) : quint64(value.units);
+    constexpr quint64 unitsPerCent = Currency::kScale / 100;
+    const quint64 cents = (magnitude + unitsPerCent / 2) / unitsPerCent;
+    // A figure that rounds to nothing has no sign.
+    QString text = negative && cents != 0 ? locale.negativeSign() : QString();
+    text += locale.toString(qulonglong(cents / 100));
+    text += locale.decimalPoint();
+    if (cents % 100 < 10)
+        text += locale.zeroDigit();
+    text += locale.toString(qulonglong(cents % 100));
+    return text;
+}
+
+QString moneyFigureText(const std::optional<Currency>& value, const QLocale& locale)
+{
+    return value ? moneyText(*value, locale) : kOutOfRange;
+}
+
 } // namespace quillary

@@ -106,4 +106,13 @@ Summary computeSummary(const DatedRecords& records, YearChoice year,
 // "Out of range".
 QString figureText(const std::optional<Currency>& value, const QLocale& locale = QLocale());
 
+// An amount as the summary shows and prints it: rounded to cents (half away
+// from zero), two decimals, the locale's decimal and group separators and a
+// minus sign when it is below zero ("1,456.70", "1.456,70" under de_DE,
+// "-0.50", "0.00"). A locale that omits group separators, as QLocale::c()
+// does, gives the plain number a spreadsheet reads ("1456.70").
+QString moneyText(Currency value, const QLocale& locale = QLocale());
+// moneyText of a figure, or "Out of range".
+QString moneyFigureText(const std::optional<Currency>& value, const QLocale& locale = QLocale());
+
 } // namespace quillary

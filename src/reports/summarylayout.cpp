@@ -34,23 +34,24 @@ std::vector<SummaryRow> summaryRows(const Summary& summary, bool hideEmpty, cons
             if (!line.listed)
                 row.note = kUnlistedNote;
             row.records = locale.toString(line.records);
-            row.figure = figureText(line.total, locale);
+            row.figure = moneyFigureText(line.total, locale);
             row.share = line.share;
             rows.push_back(row);
         }
         rows.push_back({Style::SectionTotal, QStringLiteral("Total ") + title.toLower(), QString(),
-                        locale.toString(section.records), figureText(section.total, locale)});
+                        locale.toString(section.records),
+                        moneyFigureText(section.total, locale)});
     }
     const auto& s = summary.sections;
     rows.push_back({Style::Total, QStringLiteral("Total income"), QString(),
                     locale.toString(s[1].records + s[3].records),
-                    figureText(summary.income, locale)});
+                    moneyFigureText(summary.income, locale)});
     rows.push_back({Style::Total, QStringLiteral("Total expenses"), QString(),
                     locale.toString(s[0].records + s[2].records),
-                    figureText(summary.expenses, locale)});
+                    moneyFigureText(summary.expenses, locale)});
     rows.push_back({Style::Total, QStringLiteral("Business result"),
                     QStringLiteral("income less expense"), QString(),
-                    figureText(summary.businessResult, locale)});
+                    moneyFigureText(summary.businessResult, locale)});
     return rows;
 }
 

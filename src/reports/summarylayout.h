@@ -24,7 +24,7 @@ struct SummaryRow {
     QString label;
     QString note;    // beside the label, e.g. for a type outside the list
     QString records; // number of records, empty where there is none
-    QString figure;  // the total as the totals window writes it
+    QString figure;  // the total in cents, as moneyText writes it
     double share = -1; // length of the bar, 0 to 1; negative: no bar
 };
 

@@ -16,6 +16,7 @@ Q_DECLARE_METATYPE(DateStatus)
 Q_DECLARE_METATYPE(AmountStatus)
 Q_DECLARE_METATYPE(KindRule)
 Q_DECLARE_METATYPE(TextEncoding)
+Q_DECLARE_METATYPE(std::vector<quillary::TaxRecord>)
 
 namespace {
 
@@ -470,7 +471,7 @@ private slots:
                    "Rechnung 2026-017",
                    "0|05.03.2026|1189,5|||Other|Hausverwaltung Weber|Miete März",
                    "0|12.03.2026|45,9|||Other|REWE Markt|Einkauf",
-                   "duplicate: same as line 11",
+                   "0|12.03.2026|45,9|||Other|REWE Markt|Einkauf",
                    "0|20.03.2026|612|||Other|Finanzamt Köln|ESt-Vorauszahlung Q1",
                    "0|31.03.2026|4,95|||Other||Kontoführung"};
         QTest::newRow("latin-1") << "latin1-bank.csv" << "fr_FR" << 0
@@ -673,12 +674,12 @@ private slots:
         QTest::addColumn<QStringList>("result");
         const QString one = "0|1/2/2026|5|||Other||rent";
         QTest::newRow("same as a record") << QList<QStringList>{{"1/2/2026", "-5", "Lunch"}}
-                                          << QStringList{"duplicate: same as record 2"};
+                                          << QStringList{"duplicate: same as record 1"};
         QTest::newRow("same as an earlier row")
             << QList<QStringList>{{"1/2/2026", "-5", "rent"}, {"1/2/2026", "-5.00", "rent"}}
-            << QStringList{one, "duplicate: same as line 2"};
+            << QStringList{one, one};
         QTest::newRow("other kind") << QList<QStringList>{{"1/2/2026", "5", "Lunch"}}
-                                    << QStringList{"1|1/2/2026|5|||Wages, Salaries, Tips, etc.||Lunch"};
+                                    << QStringList{"duplicate: same as record 1"};
         QTest::newRow("other date") << QList<QStringList>{{"1/3/2026", "-5", "Lunch"}}
                                     << QStringList{"0|1/3/2026|5|||Other||Lunch"};
         QTest::newRow("other amount") << QList<QStringList>{{"1/2/2026", "-5.01", "Lunch"}}
@@ -710,18 +711,129 @@ private slots:
         QCOMPARE(describe(converted), result);
     }
 
+    // Rows of one statement are never duplicates of each other: a row is a
+    // likely duplicate only of a record of the file, and each record stands
+    // for one row. Date, amount and party or description tell, whatever
+    // the kind and the type.
+    void countedDuplicates_data()
+    {
+        QTest::addColumn<std::vector<TaxRecord>>("existing");
+        QTest::addColumn<QList<QStringList>>("rows"); // date, amount, party, description
+        QTest::addColumn<QStringList>("result");
+        const auto rewe = [](char kind = '0', const QString& type = QStringLiteral("Other")) {
+            return test::makeRecord(kind, "3/12/2026", "45.9", "", "", type, "REWE Markt", "Einkauf");
+        };
+        const QStringList reweRow{"3/12/2026", "-45.90", "REWE Markt", "Einkauf"};
+        const QString imported = "0|3/12/2026|45.9|||Other|REWE Markt|Einkauf";
+        QTest::newRow("two purchases of one day, none in the file")
+            << std::vector<TaxRecord>{} << QList<QStringList>{reweRow, reweRow}
+            << QStringList{imported, imported};
+        QTest::newRow("two rows, one record: the first row")
+            << std::vector<TaxRecord>{rewe()} << QList<QStringList>{reweRow, reweRow}
+            << QStringList{"duplicate: same as record 1", imported};
+        QTest::newRow("two rows, two records: both")
+            << std::vector<TaxRecord>{rewe(), rewe()} << QList<QStringList>{reweRow, reweRow}
+            << QStringList{"duplicate: same as record 1", "duplicate: same as record 2"};
+        QTest::newRow("three rows, two records among others")
+            << std::vector<TaxRecord>{rewe(), test::makeRecord('0', "3/12/2026", "45.9", "", "",
+                                                               "Other", "Aldi", "Einkauf x"),
+                                      rewe()}
+            << QList<QStringList>{reweRow, reweRow, reweRow}
+            << QStringList{"duplicate: same as record 1", "duplicate: same as record 3", imported};
+        QTest::newRow("reclassified as a business expense")
+            << std::vector<TaxRecord>{rewe('2', QStringLiteral("Office Expense"))}
+            << QList<QStringList>{reweRow} << QStringList{"duplicate: same as record 1"};
+        QTest::newRow("an income record of the same figures")
+            << std::vector<TaxRecord>{rewe('3', QStringLiteral("Receipts or Sales"))}
+            << QList<QStringList>{reweRow} << QStringList{"duplicate: same as record 1"};
+        QTest::newRow("description edited, party the same")
+            << std::vector<TaxRecord>{test::makeRecord('2', "3/12/2026", "45.90", "R-1", "Card",
+                                                       "Supplies", "REWE Markt", "Coffee for office")}
+            << QList<QStringList>{reweRow} << QStringList{"duplicate: same as record 1"};
+        QTest::newRow("party edited, description the same")
+            << std::vector<TaxRecord>{test::makeRecord('0', "3/12/2026", "45.9", "", "", "Other",
+                                                       "Rewe", "Einkauf")}
+            << QList<QStringList>{reweRow} << QStringList{"duplicate: same as record 1"};
+        QTest::newRow("letter case and blanks aside")
+            << std::vector<TaxRecord>{test::makeRecord('0', "3/12/2026", "45.9", "", "", "Other",
+                                                       "rewe  markt", "")}
+            << QList<QStringList>{reweRow} << QStringList{"duplicate: same as record 1"};
+        QTest::newRow("neither party nor description")
+            << std::vector<TaxRecord>{test::makeRecord('0', "3/12/2026", "45.9", "", "", "Other",
+                                                       "Aldi", "Wocheneinkauf")}
+            << QList<QStringList>{reweRow} << QStringList{imported};
+        QTest::newRow("another day")
+            << std::vector<TaxRecord>{test::makeRecord('0', "3/13/2026", "45.9", "", "", "Other",
+                                                       "REWE Markt", "Einkauf")}
+            << QList<QStringList>{reweRow} << QStringList{imported};
+        QTest::newRow("another amount")
+            << std::vector<TaxRecord>{test::makeRecord('0', "3/12/2026", "45.95", "", "", "Other",
+                                                       "REWE Markt", "Einkauf")}
+            << QList<QStringList>{reweRow} << QStringList{imported};
+        QTest::newRow("empty texts on both sides")
+            << std::vector<TaxRecord>{test::makeRecord('0', "3/12/2026", "45.9", "", "", "Other", "", "")}
+            << QList<QStringList>{{"3/12/2026", "-45.90", "", ""}}
+            << QStringList{"duplicate: same as record 1"};
+        QTest::newRow("a row without texts repeats no record that has some")
+            << std::vector<TaxRecord>{rewe()} << QList<QStringList>{{"3/12/2026", "-45.90", "", ""}}
+            << QStringList{"0|3/12/2026|45.9|||Other||"};
+        QTest::newRow("a record without texts is repeated by no row that has some")
+            << std::vector<TaxRecord>{test::makeRecord('0', "3/12/2026", "45.9", "", "", "Other", "", "")}
+            << QList<QStringList>{reweRow} << QStringList{imported};
+        QTest::newRow("a record whose date cannot be read")
+            << std::vector<TaxRecord>{test::makeRecord('0', "sometime", "45.9", "", "", "Other",
+                                                       "REWE Markt", "Einkauf")}
+            << QList<QStringList>{reweRow} << QStringList{imported};
+    }
+    void countedDuplicates()
+    {
+        QFETCH(std::vector<TaxRecord>, existing);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, result);
+        ImportTable t = makeImportTable({"Date", "Amount", "Payee", "Text"}, {});
+        int line = 2;
+        for (const QStringList& row : rows)
+            t.rows.push_back({line++, row});
+        ImportSettings s = amountColumns(0, 1, 3);
+        s.columns.party = 2;
+        QCOMPARE(describe(convertRows(t, s, DuplicateIndex(existing))), result);
+    }
+
+    // The same through a whole import, and again when a statement is read
+    // a second time after one of its records was reclassified.
+    void importingAgain()
+    {
+        const test::LocaleGuard german(QStringLiteral("de_DE"));
+        const CsvImport first(fixture(QStringLiteral("german-bank.csv")), {});
+        QCOMPARE(first.counts().ready, 7);
+        QCOMPARE(first.counts().duplicates, 0);
+        std::vector<TaxRecord> file = first.records();
+        file[0].setKind(Kind{true, false});
+        file[0].setField(Field::Type, QStringLiteral("Utilities"));
+        const CsvImport again(fixture(QStringLiteral("german-bank.csv")), file);
+        QCOMPARE(again.counts().ready, 0);
+        QCOMPARE(again.counts().duplicates, 7);
+        QStringList reasons;
+        for (const ImportRow& row : again.rows())
+            reasons << row.reason;
+        QCOMPARE(reasons, (QStringList{"same as record 1", "same as record 2", "same as record 3",
+                                       "same as record 4", "same as record 5", "same as record 6",
+                                       "same as record 7"}));
+    }
+
     // A likely duplicate is skipped unless kept; the counts say so.
     void keepingDuplicates()
     {
         CsvImport import("Date,Amount,Text\n1/2/2026,-5,rent\n1/2/2026,-5,rent\n1/3/2026,x,y\n",
-                         {});
+                         {test::makeRecord('0', "1/2/2026", "5", "", "", "Other", "", "rent")});
         QCOMPARE(import.counts().ready, 1);
         QCOMPARE(import.counts().duplicates, 1);
         QCOMPARE(import.counts().unreadable, 1);
         QCOMPARE(import.counts().toImport(), 1);
         QCOMPARE(import.counts().skipped(), 2);
         QCOMPARE(import.records().size(), std::size_t(1));
-        import.setKeep(1, true);
+        QCOMPARE(import.rows()[0].status, ImportRow::Status::Duplicate);
+        import.setKeep(0, true);
         QCOMPARE(import.counts().toImport(), 2);
         QCOMPARE(import.counts().skipped(), 1);
         QCOMPARE(import.records().size(), std::size_t(2));

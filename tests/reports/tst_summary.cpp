@@ -8,6 +8,7 @@
 #include "support/testenv.h"
 
 #include <QRandomGenerator>
+#include <limits>
 
 using namespace quillary;
 using namespace quillary::test;
@@ -400,7 +401,7 @@ private slots:
         QCOMPARE(all[1].label, QStringLiteral("Medical and Dental Fees"));
         QCOMPARE(all[1].style, Style::EmptyCategory);
         QCOMPARE(all[1].records, QStringLiteral("0"));
-        QCOMPARE(all[1].figure, QStringLiteral("0"));
+        QCOMPARE(all[1].figure, QStringLiteral("0.00"));
         QCOMPARE(all[1].share, 0.0);
         QCOMPARE(all[5].label, QStringLiteral("Gifts to Charity"));
         QCOMPARE(all[5].style, Style::Category);
@@ -413,23 +414,23 @@ private slots:
         QCOMPARE(all[10].style, Style::SectionTotal);
         QCOMPARE(all[10].label, QStringLiteral("Total personal expense"));
         QCOMPARE(all[10].records, QStringLiteral("3"));
-        QCOMPARE(all[10].figure, QStringLiteral("55"));
+        QCOMPARE(all[10].figure, QStringLiteral("55.00"));
         QCOMPARE(all[11].label, QStringLiteral("Personal income"));
         // A negative total has a bar of its size.
         const auto receipts = std::find_if(all.begin(), all.end(), [](const SummaryRow& r) {
             return r.label == QStringLiteral("Receipts or Sales");
         });
         QCOMPARE(receipts->share, 1.0);
-        QCOMPARE(receipts->figure, QStringLiteral("-80"));
+        QCOMPARE(receipts->figure, QStringLiteral("-80.00"));
 
         const std::vector<SummaryRow> tail(all.end() - 3, all.end());
         QCOMPARE(tail[0].label, QStringLiteral("Total income"));
-        QCOMPARE(tail[0].figure, QStringLiteral("-80"));
+        QCOMPARE(tail[0].figure, QStringLiteral("-80.00"));
         QCOMPARE(tail[1].label, QStringLiteral("Total expenses"));
-        QCOMPARE(tail[1].figure, QStringLiteral("55"));
+        QCOMPARE(tail[1].figure, QStringLiteral("55.00"));
         QCOMPARE(tail[1].records, QStringLiteral("3"));
         QCOMPARE(tail[2].label, QStringLiteral("Business result"));
-        QCOMPARE(tail[2].figure, QStringLiteral("-80"));
+        QCOMPARE(tail[2].figure, QStringLiteral("-80.00"));
 
         QStringList shown;
         for (const SummaryRow& row : summaryRows(s, true))
@@ -457,6 +458,80 @@ private slots:
                  QStringLiteral("1996: 1 record counted, 1 not counted, of 2 records in the file."));
         QCOMPARE(notCountedTitle(computeSummary(DatedRecords(), std::nullopt)),
                  QStringLiteral("Not counted: none"));
+    }
+
+    // Amounts as the summary shows, prints and exports them: cents, rounded
+    // half away from zero, the locale's separators, a minus sign; without
+    // grouping in the C locale, for the CSV.
+    void moneyText_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("us");
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<QString>("plain");
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        const qint64 smallest = std::numeric_limits<qint64>::min();
+        QTest::newRow("zero") << qint64(0) << "0.00" << "0,00" << "0.00";
+        QTest::newRow("one decimal") << qint64(14567000) << "1,456.70" << "1.456,70" << "1456.70";
+        QTest::newRow("whole") << qint64(37754000) << "3,775.40" << "3.775,40" << "3775.40";
+        QTest::newRow("below one") << qint64(500) << "0.05" << "0,05" << "0.05";
+        QTest::newRow("negative") << qint64(-12345600) << "-1,234.56" << "-1.234,56" << "-1234.56";
+        QTest::newRow("millions") << qint64(12345678901234) << "1,234,567,890.12"
+                                  << "1.234.567.890,12" << "1234567890.12";
+        QTest::newRow("a field's largest") << qint64(999999999999990000) << "99,999,999,999,999.00"
+                                           << "99.999.999.999.999,00" << "99999999999999.00";
+        QTest::newRow("largest currency") << largest << "922,337,203,685,477.58"
+                                          << "922.337.203.685.477,58" << "922337203685477.58";
+        QTest::newRow("smallest currency") << smallest << "-922,337,203,685,477.58"
+                                           << "-922.337.203.685.477,58" << "-922337203685477.58";
+        QTest::newRow("four decimals down") << qint64(12349) << "1.23" << "1,23" << "1.23";
+        QTest::newRow("half a cent up") << qint64(12350) << "1.24" << "1,24" << "1.24";
+        QTest::newRow("half a cent negative") << qint64(-12350) << "-1.24" << "-1,24" << "-1.24";
+        QTest::newRow("rounds into the whole") << qint64(9999995) << "1,000.00" << "1.000,00"
+                                               << "1000.00";
+        QTest::newRow("a smallest unit") << qint64(1) << "0.00" << "0,00" << "0.00";
+        QTest::newRow("no minus before zero") << qint64(-49) << "0.00" << "0,00" << "0.00";
+        QTest::newRow("half a cent below zero") << qint64(-50) << "-0.01" << "-0,01" << "-0.01";
+    }
+    void moneyText()
+    {
+        QFETCH(qint64, units);
+        QFETCH(QString, us);
+        QFETCH(QString, german);
+        QFETCH(QString, plain);
+        {
+            const LocaleGuard guard(QStringLiteral("en_US"));
+            QCOMPARE(quillary::moneyText(Currency{units}), us);
+        }
+        {
+            const LocaleGuard guard(QStringLiteral("de_DE"));
+            QCOMPARE(quillary::moneyText(Currency{units}), german);
+            QCOMPARE(quillary::moneyText(Currency{units}, QLocale::c()), plain);
+        }
+        QCOMPARE(quillary::moneyText(Currency{units}, QLocale::c()), plain);
+    }
+
+    // The rows of a German user's summary carry the German figures.
+    void rowsOfAGermanUser()
+    {
+        const LocaleGuard guard(QStringLiteral("de_DE"));
+        const Summary s = computeSummary(
+            DatedRecords(parseRecords({"0|Other|1456,7|15.06.1996", "0|Other|2318,7|16.06.1996",
+                                       "2|Supplies|0,125|16.06.1996"})),
+            std::nullopt);
+        const std::vector<SummaryRow> rows = summaryRows(s, true);
+        const auto figureOf = [&rows](const QString& label) {
+            for (const SummaryRow& row : rows)
+                if (row.label == label)
+                    return row.figure;
+            return QStringLiteral("missing");
+        };
+        QCOMPARE(figureOf(QStringLiteral("Other")), QStringLiteral("3.775,40"));
+        QCOMPARE(figureOf(QStringLiteral("Supplies")), QStringLiteral("0,13"));
+        QCOMPARE(figureOf(QStringLiteral("Total personal income")), QStringLiteral("0,00"));
+        QCOMPARE(figureOf(QStringLiteral("Business result")), QStringLiteral("-0,13"));
+        QCOMPARE(quillary::splitFigure(figureOf(QStringLiteral("Other"))).whole,
+                 QStringLiteral("3.775"));
     }
 
     void splitFigure_data()

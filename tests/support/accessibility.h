@@ -29,4 +29,12 @@ inline bool toggleOption(QAbstractButton* option)
         && option->isChecked();
 }
 
+// What a screen reader reads of a widget: the name its accessible
+// interface gives (a label's text, unless a name of its own hides it).
+inline QString accessibleText(QWidget* widget, QAccessible::Text text = QAccessible::Name)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(text) : QString();
+}
+
 } // namespace quillary::test

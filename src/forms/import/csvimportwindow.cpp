@@ -50,6 +50,14 @@ void select(QComboBox* box, const QVariant& value)
     box->setCurrentIndex(i >= 0 ? i : 0);
 }
 
+// A label's text is what a screen reader reads of it, not only its name;
+// an empty label is read as what its emptiness means.
+void showText(QLabel* label, const QString& text, const QString& whenEmpty)
+{
+    label->setText(text);
+    label->setAccessibleName(text.isEmpty() ? whenEmpty : text);
+}
+
 QString plural(int n, const QString& one, const QString& many)
 {
     return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(QLocale().toString(n)) + many;
@@ -89,6 +97,7 @@ void CsvImportWindow::buildForm()
     header_ = named(new QCheckBox(QStringLiteral("First row is a &header"), file), "Header",
                     QStringLiteral("First row is a header"));
     skipped_ = named(new QLabel(file), "Skipped", QStringLiteral("Lines skipped"));
+    skipped_->setAccessibleDescription(QStringLiteral("Lines skipped"));
     auto* encodingLabel = new QLabel(QStringLiteral("&Encoding:"), file);
     encodingLabel->setBuddy(encoding_);
     auto* separatorLabel = new QLabel(QStringLiteral("&Separator:"), file);
@@ -162,6 +171,7 @@ void CsvImportWindow::buildForm()
                           {QStringLiteral("Month/Day/Year"), int(DateOrder::MonthDayYear)},
                           {QStringLiteral("Year-Month-Day"), int(DateOrder::YearMonthDay)}});
     dateExample_ = named(new QLabel(values), "DateExample", QStringLiteral("How the first date reads"));
+    dateExample_->setAccessibleDescription(QStringLiteral("How the first date reads"));
     decimal_ = choices(values, "Decimal", QStringLiteral("Decimal separator"),
                        {{QStringLiteral("Point (1,234.56)"), QString(u'.')},
                         {QStringLiteral("Comma (1.234,56)"), QString(u',')}});
@@ -235,6 +245,7 @@ void CsvImportWindow::buildForm()
     previewLabel->setBuddy(previewView_);
 
     summary_ = named(new QLabel(this), "Summary", QStringLiteral("Summary"));
+    summary_->setAccessibleDescription(QStringLiteral("What the import does"));
     summary_->setWordWrap(true);
     importButton_ = named(new QPushButton(QStringLiteral("&Import"), this), "ImportButton",
                           QStringLiteral("Import"));
@@ -337,9 +348,11 @@ void CsvImportWindow::showFormat()
     select(separator_, int(import_.format().separator));
     header_->setChecked(import_.header());
     const int skipped = int(import_.table().skipped.size());
-    skipped_->setText(skipped == 0 ? QString()
-                                   : plural(skipped, QStringLiteral("line above the table skipped"),
-                                            QStringLiteral("lines above the table skipped")));
+    showText(skipped_,
+             skipped == 0 ? QString()
+                          : plural(skipped, QStringLiteral("line above the table skipped"),
+                                   QStringLiteral("lines above the table skipped")),
+             QStringLiteral("No lines above the table skipped"));
     showing_ = was;
 }
 
@@ -472,6 +485,17 @@ QString CsvImportWindow::summaryText() const
                               "file.")
             .arg(plural(counts.toImport(), QStringLiteral("row"), QStringLiteral("rows")),
                  QLocale().toString(total), QLocale().toString(kMaxRecords));
+    if (counts.toImport() == 0 && counts.duplicates > 0) {
+        // Read right, but in the file already: a statement imported again.
+        if (counts.unreadable == 0)
+            return QStringLiteral("Every row is already in the file: each is a likely duplicate "
+                                  "of a record in it.");
+        return QStringLiteral("Every readable row is already in the file: each is a likely "
+                              "duplicate of a record in it. Skipped: ")
+            + plural(counts.unreadable, QStringLiteral("unreadable row"),
+                     QStringLiteral("unreadable rows"))
+            + u'.';
+    }
     if (counts.toImport() == 0)
         return QStringLiteral("No row can be imported as the columns and formats are chosen.");
     QStringList skipped;
@@ -515,7 +539,7 @@ void CsvImportWindow::showResults()
         example = QStringLiteral("%1 is %2").arg(text, QLocale().toString(read.date, QStringLiteral("d MMMM yyyy")));
         break;
     }
-    dateExample_->setText(example);
+    showText(dateExample_, example, QStringLiteral("No date to show as an example"));
     // The row the user was at stays current.
     const QModelIndex current = previewView_->currentIndex();
     preview_->refresh();
@@ -532,7 +556,7 @@ void CsvImportWindow::showResults()
 
 void CsvImportWindow::showSummary()
 {
-    summary_->setText(summaryText());
+    showText(summary_, summaryText(), QStringLiteral("Summary"));
     importButton_->setEnabled(canImport());
 }
 

@@ -210,7 +210,7 @@ void SummaryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setFont(opt.font);
         const QFontMetrics m(opt.font);
         const FigureParts parts = splitFigure(text);
-        const int point = area.right() - m.horizontalAdvance(QLocale().decimalPoint() + "0000");
+        const int point = area.right() - m.horizontalAdvance(QLocale().decimalPoint() + "00");
         painter->drawText(QRect(area.left(), area.top(), point - area.left(), area.height()),
                           Qt::AlignRight | Qt::AlignVCenter, parts.whole);
         painter->drawText(QRect(point, area.top(), area.right() - point + 1, area.height()),

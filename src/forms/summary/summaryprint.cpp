@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace quillary {
@@ -114,8 +115,9 @@ private:
         barRight_ = content_.left() + width;
         barLeft_ = barRight_ - width * 0.24;
         figureRight_ = barLeft_ - pad;
-        fractionWidth_ = m.horizontalAdvance(QStringLiteral(".0000"));
-        figureLeft_ = figureRight_ - m.horizontalAdvance(QStringLiteral("-999999999999999.0000"));
+        fractionWidth_ = m.horizontalAdvance(QLocale().decimalPoint() + QStringLiteral("00"));
+        figureLeft_ = figureRight_
+            - m.horizontalAdvance(moneyText(Currency{std::numeric_limits<qint64>::min()}));
         recordsRight_ = figureLeft_ - pad / 2;
         labelRight_ = recordsRight_ - m.horizontalAdvance(QStringLiteral("Records")) - pad / 2;
     }

@@ -117,9 +117,10 @@ void Taxsum::buildForm()
     header->setSectionResizeMode(SummaryModel::ColBar, QHeaderView::Fixed);
     summaryView_->setColumnWidth(SummaryModel::ColRecords,
                                  boldMetrics.horizontalAdvance(QStringLiteral("Records")) + 24);
-    summaryView_->setColumnWidth(SummaryModel::ColTotal,
-                                 boldMetrics.horizontalAdvance(QStringLiteral("-99999999999999.0000"))
-                                     + 16);
+    // Room for the largest total of amounts as wide as the field.
+    summaryView_->setColumnWidth(
+        SummaryModel::ColTotal,
+        boldMetrics.horizontalAdvance(moneyText(Currency{-999999999999990000})) + 16);
     summaryView_->setColumnWidth(SummaryModel::ColBar,
                                  metrics.horizontalAdvance(QLatin1Char('M')) * 14);
 

@@ -139,8 +139,9 @@ private slots:
             QCOMPARE(preview->rowCount(), 4 + 7);
             QCOMPARE(preview->index(0, ImportPreview::ColStatus).data().toString(),
                      QStringLiteral("Skip: above the table"));
-            // Both REWE rows repeat a record of the file.
-            for (int row : {7, 8}) {
+            // Two REWE purchases of one day, one of them in the file: the
+            // first row repeats it, the second is a purchase of its own.
+            for (int row : {7}) {
                 QCOMPARE(preview->index(row, ImportPreview::ColStatus).data().toString(),
                          QStringLiteral("Skip, likely duplicate: same as record 2"));
                 QCOMPARE(preview->index(row, ImportPreview::ColStatus)
@@ -148,6 +149,8 @@ private slots:
                              .toInt(),
                          int(Qt::Unchecked));
             }
+            QCOMPARE(preview->index(8, ImportPreview::ColStatus).data().toString(),
+                     QStringLiteral("Import"));
             QCOMPARE(preview->index(9, ImportPreview::ColStatus).data().toString(),
                      QStringLiteral("Import"));
             summary = find<QLabel>(window, "Summary")->text();
@@ -162,8 +165,8 @@ private slots:
         QCOMPARE(shown[0].title, QStringLiteral("Import from CSV"));
         QCOMPARE(shown[0].text, QStringLiteral("CSV Files (*.csv *.txt)"));
         QCOMPARE(shown[1].title, QStringLiteral("Import from CSV: german-bank.csv"));
-        QCOMPARE(summary, QStringLiteral("5 rows are imported as records 3 to 7 of the file. "
-                                         "Skipped: 2 likely duplicates."));
+        QCOMPARE(summary, QStringLiteral("6 rows are imported as records 3 to 8 of the file. "
+                                         "Skipped: 1 likely duplicate."));
 
         const QStringList made = backups(env_->dir.path());
         QCOMPARE(made.size(), 1);
@@ -171,13 +174,13 @@ private slots:
         QCOMPARE(fileContents(backup), before);
         QCOMPARE(shown[2].icon, Icon::Information);
         QCOMPARE(shown[2].text,
-                 QStringLiteral("5 records imported from 'german-bank.csv' as records 3 to 7 of "
-                                "'%1'; 2 rows skipped.\n\nThe file as it was before the import "
+                 QStringLiteral("6 records imported from 'german-bank.csv' as records 3 to 8 of "
+                                "'%1'; 1 row skipped.\n\nThe file as it was before the import "
                                 "is kept in '%2'.")
                      .arg(data, QFileInfo(backup).absoluteFilePath()));
 
         const QByteArray after = fileContents(data);
-        QCOMPARE(after.size(), 7 * kRecordLength);
+        QCOMPARE(after.size(), 8 * kRecordLength);
         QVERIFY(after.startsWith(before));
         const TaxRecord third = TaxRecord::fromBytes(after.mid(2 * kRecordLength));
         QCOMPARE(third.kindCode(), '0');
@@ -185,11 +188,11 @@ private slots:
         QCOMPARE(trimBlanks(third.field(Field::Amount)), QStringLiteral("84"));
         QCOMPARE(trimBlanks(third.field(Field::Party)), QStringLiteral("Stadtwerke M\u00FCnchen"));
         // The window counts the new records and shows the first of them.
-        QCOMPARE(w->Lastrecord, 7);
+        QCOMPARE(w->Lastrecord, 8);
         QCOMPARE(w->Presrecord, 3);
         QCOMPARE(find<QLineEdit>(w, "Text5")->text().trimmed(),
                  QStringLiteral("Stadtwerke M\u00FCnchen"));
-        QCOMPARE(w->dataFile().recordCount(), 7);
+        QCOMPARE(w->dataFile().recordCount(), 8);
     }
 
     // The choices of the window decide what the rows become: business,
@@ -197,14 +200,15 @@ private slots:
     // changed as the keyboard and a screen reader change them.
     void choicesDecideTheRecords()
     {
-        const QString data = env_->writeDataFile(QStringLiteral("tax.dat"), {});
-        env_->dialogs.answerMessage(Answer::Ok); // "No records, one will now be added."
+        // The coffee of 3/4 is in the file already, as a business income.
+        const QString data = env_->writeDataFile(
+            QStringLiteral("tax.dat"),
+            {makeRecord('3', "3/4/2026", "3.5", "", "", "Other Income", "", "Coffee")});
         Quillary* w = env_->open(data);
         env_->dialogs.clearShown();
         writeBytes(env_->path(QStringLiteral("st.csv")),
                    "Date,Description,Amount\n3/4/2026,Coffee,-3.50\n3/4/2026,Coffee,-3.50\n"
                    "3/5/2026,Refund,12.00\n");
-        env_->dialogs.answerMessage(Answer::Ok); // the blank new record is not saved
         env_->dialogs.answerOpenFile(env_->path(QStringLiteral("st.csv")));
         env_->dialogs.answerModal([](QDialog& dialog) {
             auto* window = qobject_cast<CsvImportWindow*>(&dialog);
@@ -216,14 +220,14 @@ private slots:
             // Space on the status cell of the duplicate keeps it.
             auto* view = find<QTableView>(window, "Preview");
             view->setFocus();
-            view->setCurrentIndex(window->preview()->index(1, ImportPreview::ColDate));
+            view->setCurrentIndex(window->preview()->index(0, ImportPreview::ColDate));
             QTest::keyClick(view, Qt::Key_Space);
-            QCOMPARE(window->preview()->index(1, ImportPreview::ColStatus).data().toString(),
-                     QStringLiteral("Import, likely duplicate: same as line 2"));
+            QCOMPARE(window->preview()->index(0, ImportPreview::ColStatus).data().toString(),
+                     QStringLiteral("Import, likely duplicate: same as record 1"));
             // Space again skips it again, Space once more keeps it.
             QTest::keyClick(view, Qt::Key_Space);
-            QCOMPARE(window->preview()->index(1, ImportPreview::ColStatus).data().toString(),
-                     QStringLiteral("Skip, likely duplicate: same as line 2"));
+            QCOMPARE(window->preview()->index(0, ImportPreview::ColStatus).data().toString(),
+                     QStringLiteral("Skip, likely duplicate: same as record 1"));
             QTest::keyClick(view, Qt::Key_Space);
             QVERIFY(window->canImport());
             QTest::keyClick(find<QPushButton>(window, "ImportButton"), Qt::Key_Space);
@@ -232,15 +236,16 @@ private slots:
         importNow(w);
         std::vector<TaxRecord> records;
         QVERIFY(w->dataFile().readAll(records));
-        QCOMPARE(records.size(), std::size_t(3));
+        QCOMPARE(records.size(), std::size_t(4));
         for (const TaxRecord& r : records) {
             QCOMPARE(r.kindCode(), '3');
             QCOMPARE(trimBlanks(r.field(Field::Type)), QStringLiteral("Other Income"));
         }
-        QCOMPARE(trimBlanks(records[0].field(Field::Date)), QStringLiteral("3/4/2026"));
-        QCOMPARE(trimBlanks(records[0].field(Field::Amount)), QStringLiteral("3.5"));
-        QCOMPARE(w->Presrecord, 1);
-        QCOMPARE(w->Lastrecord, 3);
+        QCOMPARE(trimBlanks(records[1].field(Field::Date)), QStringLiteral("3/4/2026"));
+        QCOMPARE(trimBlanks(records[1].field(Field::Amount)), QStringLiteral("3.5"));
+        QCOMPARE(trimBlanks(records[2].field(Field::Date)), QStringLiteral("3/4/2026"));
+        QCOMPARE(w->Presrecord, 2);
+        QCOMPARE(w->Lastrecord, 4);
         QVERIFY(!w->isAdding());
     }
 
@@ -287,6 +292,97 @@ private slots:
         find<QComboBox>(&window, "Separator")->setCurrentIndex(1);
         QVERIFY(!window.canImport());
         QCOMPARE(window.summaryText(), QStringLiteral("Choose the column that holds the dates."));
+    }
+
+    // When nothing is imported the summary line says why: every row is in
+    // the file already, or no row can be read as the columns and formats
+    // are chosen.
+    void nothingToImport_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<bool>("keepFirst");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<bool>("canImport");
+        const QByteArray header = "Date,Payee,Amount\n";
+        const QByteArray both = header + "3/4/2026,Bakery,-3.50\n3/5/2026,Office shop,-20.00\n";
+        QTest::newRow("every row in the file")
+            << both << false
+            << "Every row is already in the file: each is a likely duplicate of a record in it."
+            << false;
+        QTest::newRow("every readable row in the file")
+            << header + "3/4/2026,Bakery,-3.50\nsoon,Bakery,-1\n3/5/2026,Office shop,-20.00\n"
+            << false
+            << "Every readable row is already in the file: each is a likely duplicate of a "
+               "record in it. Skipped: 1 unreadable row."
+            << false;
+        QTest::newRow("one of them kept") << both << true
+                                          << "1 row is imported as record 3 of the file. "
+                                             "Skipped: 1 likely duplicate."
+                                          << true;
+        QTest::newRow("no row readable")
+            << header + "3/4/2026,Bakery,0.00\n3/5/2026,Bakery,0.00\n" << false
+            << "No row can be imported as the columns and formats are chosen." << false;
+    }
+    void nothingToImport()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(bool, keepFirst);
+        QFETCH(QString, summary);
+        QFETCH(bool, canImport);
+        // Reclassified since they were imported: a business expense and an
+        // income, whatever the statement's rows would become.
+        CsvImport import(statement,
+                         {makeRecord('2', "3/4/2026", "3.5", "", "", "Supplies", "Bakery", ""),
+                          makeRecord('1', "3/5/2026", "20", "", "", "Other", "Office shop", "")});
+        CsvImportWindow window(import, QStringLiteral("st.csv"), 2);
+        if (keepFirst)
+            window.preview()->setData(window.preview()->index(0, ImportPreview::ColStatus),
+                                      Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(window.summaryText(), summary);
+        QCOMPARE(find<QLabel>(&window, "Summary")->text(), summary);
+        QCOMPARE(window.canImport(), canImport);
+        QCOMPARE(find<QPushButton>(&window, "ImportButton")->isEnabled(), canImport);
+    }
+
+    // A screen reader reads what the summary line, the note of the lines
+    // skipped and the date example say, and follows them as they change.
+    void screenReaderReadsTheTexts()
+    {
+        const LocaleGuard german(QStringLiteral("de_DE"));
+        CsvImport import(fileContents(fixturePath(QStringLiteral("german-bank.csv"))),
+                         germanRecords());
+        CsvImportWindow window(import, QStringLiteral("german-bank.csv"), 2);
+        window.show();
+        const auto spoken = [&window](const char* name) {
+            return accessibleText(find<QLabel>(&window, name));
+        };
+        const auto check = [&](const char* name, const QString& text) {
+            QCOMPARE(find<QLabel>(&window, name)->text(), text);
+            QCOMPARE(spoken(name), text);
+        };
+        check("Summary", QStringLiteral("6 rows are imported as records 3 to 8 of the file. "
+                                        "Skipped: 1 likely duplicate."));
+        check("Skipped", QStringLiteral("4 lines above the table skipped"));
+        check("DateExample", QStringLiteral("02.03.26 is 2 M\u00E4rz 2026"));
+
+        // Another date order: another example, and fewer rows to import.
+        auto* order = find<QComboBox>(&window, "DateOrder");
+        order->setCurrentIndex(order->findText(QStringLiteral("Month/Day/Year")));
+        check("DateExample", QStringLiteral("02.03.26 is 3 Februar 2026"));
+        QCOMPARE(spoken("Summary"), window.summaryText());
+        QVERIFY(spoken("Summary").contains(QStringLiteral("unreadable")));
+
+        // No lines skipped, no date read: the labels are empty on the
+        // screen, and the screen reader says so in words.
+        find<QComboBox>(&window, "DateColumn")->setCurrentIndex(0); // (none)
+        QCOMPARE(find<QLabel>(&window, "DateExample")->text(), QString());
+        QCOMPARE(spoken("DateExample"), QStringLiteral("No date to show as an example"));
+        check("Summary", QStringLiteral("Choose the column that holds the dates."));
+        CsvImport plain(QByteArray("Date,Amount\n3/4/2026,-3.50\n"), {});
+        CsvImportWindow second(plain, QStringLiteral("plain.csv"), 0);
+        QCOMPARE(find<QLabel>(&second, "Skipped")->text(), QString());
+        QCOMPARE(accessibleText(find<QLabel>(&second, "Skipped")),
+                 QStringLiteral("No lines above the table skipped"));
     }
 
     // On a screen of 1,024 x 768 the whole window fits, its buttons

@@ -153,7 +153,7 @@ private slots:
             return r.label == QStringLiteral("Supplies");
         });
         QCOMPARE(supplies->records, QStringLiteral("2"));
-        QCOMPARE(supplies->figure, QStringLiteral("58"));
+        QCOMPARE(supplies->figure, QStringLiteral("58.00"));
     }
 
     void hidingEmptyCategories()
@@ -305,16 +305,18 @@ private slots:
         QCOMPARE(env_->dialogs.last().text,
                  QStringLiteral("The summary of 1996 exported to '%1'.").arg(out));
         const QList<QStringList> expected{
+            {"Tax Year Summary", "1996"},
+            {},
             {"Section", "Category", "Records", "Total"},
-            {"Personal expense", "Total personal expense", "0", "0"},
-            {"Personal income", "Wages, Salaries, Tips, etc.", "1", "30000"},
-            {"Personal income", "Total personal income", "1", "30000"},
-            {"Business expense", "Supplies", "1", "12.5"},
+            {"Personal expense", "Total personal expense", "0", "0.00"},
+            {"Personal income", "Wages, Salaries, Tips, etc.", "1", "30000.00"},
+            {"Personal income", "Total personal income", "1", "30000.00"},
+            {"Business expense", "Supplies", "1", "12.50"},
             {"Business expense", "Travel", "1", "410.25"},
             {"Business expense", "Total business expense", "2", "422.75"},
-            {"Business income", "Receipts or Sales", "1", "2500"},
-            {"Business income", "Total business income", "1", "2500"},
-            {"", "Total income", "2", "32500"},
+            {"Business income", "Receipts or Sales", "1", "2500.00"},
+            {"Business income", "Total business income", "1", "2500.00"},
+            {"", "Total income", "2", "32500.00"},
             {"", "Total expenses", "2", "422.75"},
             {"", "Business result", "", "2077.25"},
             {},
@@ -322,6 +324,52 @@ private slots:
             {"Not counted", "7", "8/1/1996", "", "no amount", notCountedReason(s, 0)},
             {"Not counted", "8", "8/2/1996", "10", "bad kind", notCountedReason(s, 1)}};
         QCOMPARE(readCsvWithPython(out), expected);
+    }
+
+    // A German user's summary: the window, its page and its CSV show
+    // cents; the window and the page as the locale writes amounts, the CSV
+    // as plain numbers.
+    void amountsOfAGermanUser()
+    {
+        const LocaleGuard german(QStringLiteral("de_DE"));
+        env_->useFile({totalsRecord('0', "Other", "1456,7", "a", "02.03.1996"),
+                       totalsRecord('0', "Other", "2318,7", "b", "03.03.1996"),
+                       totalsRecord('2', "Supplies", "0,125", "c", "04.03.1996")});
+        Taxsum s(env_->state);
+        QVERIFY(s.load());
+        const auto figureOf = [&s](const QString& label) {
+            const SummaryModel* model = s.summaryModel();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex total = model->index(row, SummaryModel::ColTotal);
+                // What a screen reader reads is what the window shows.
+                if (model->index(row, SummaryModel::ColCategory).data().toString() == label
+                    && total.data(Qt::AccessibleTextRole) == total.data())
+                    return total.data().toString();
+            }
+            return QStringLiteral("missing");
+        };
+        QCOMPARE(figureOf(QStringLiteral("Other")), QStringLiteral("3.775,40"));
+        QCOMPARE(figureOf(QStringLiteral("Supplies")), QStringLiteral("0,13"));
+        QCOMPARE(figureOf(QStringLiteral("Total personal income")), QStringLiteral("0,00"));
+        QCOMPARE(figureOf(QStringLiteral("Total expenses")), QStringLiteral("3.775,53"));
+        QCOMPARE(figureOf(QStringLiteral("Business result  (income less expense)")),
+                 QStringLiteral("-0,13"));
+
+        child<QAction>(s, "prn")->trigger();
+        QCOMPARE(env_->printer.documents.size(), 1);
+        const QStringList lines = textLines(pdfText(env_->printer.documents.first()));
+        QVERIFY2(lines.contains(QStringLiteral("Other 2 3.775,40")), qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.contains(QStringLiteral("Total personal income 0 0,00")));
+
+        const QString out = env_->path(QStringLiteral("1996.csv"));
+        env_->dialogs.answerSaveFile(out).answerMessage(Answer::Ok);
+        child<QAction>(s, "exportcsv")->trigger();
+        const QList<QStringList> rows = readCsvWithPython(out);
+        QCOMPARE(rows.value(0), (QStringList{"Tax Year Summary", "1996"}));
+        QVERIFY(rows.contains(QStringList{"Personal expense", "Other", "2", "3775.40"}));
+        QVERIFY(rows.contains(QStringList{"Business expense", "Supplies", "1", "0.13"}));
+        QVERIFY(rows.contains(QStringList{"", "Total expenses", "3", "3775.53"}));
+        QVERIFY(rows.contains(QStringList{"", "Business result", "", "-0.13"}));
     }
 
     void aFileThatCannotBeOpened()
