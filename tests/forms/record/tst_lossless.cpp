@@ -232,7 +232,8 @@ private slots:
             QVERIFY(index >= 0);
             types->setCurrentIndex(index);
         }
-        v.button("Command7")->click();
+        v.scroll()->setValue(record == 1 ? 2 : 1); // the save step, by a move
+        QCOMPARE(w->Presrecord, record == 1 ? 2 : 1);
         const TaxRecord r = storedRecord(record);
         QCOMPARE(r.field(Field::Type), type.leftJustified(30));
         if (change == "description")
@@ -256,9 +257,14 @@ private slots:
         QCOMPARE(v.text("Text1")->text(), QStringLiteral("08/08/2025"));
         v.scroll()->setValue(2);
         v.text("Text3")->setText(QStringLiteral("INV 8"));
-        env_->dialogs.answerInput(QStringLiteral("12/31/2024"));
+        // "1,5" is no amount in this locale either.
+        env_->dialogs.answerInput(QStringLiteral("12/31/2024")).answerInput(QStringLiteral("1.5"));
         v.button("Command7")->click();
-        QCOMPARE(env_->dialogs.last().title, QStringLiteral("Invalid Date on current record"));
+        QCOMPARE(env_->dialogs.shown().size(), 2);
+        QCOMPARE(env_->dialogs.shown()[0].title, QStringLiteral("Invalid Date on current record"));
+        QCOMPARE(env_->dialogs.shown()[1].title,
+                 QStringLiteral("Invalid Amount on the current record"));
+        QCOMPARE(trimBlanks(storedRecord(2).field(Field::Amount)), QStringLiteral("1.5"));
         QCOMPARE(trimBlanks(storedRecord(2).field(Field::Date)), QStringLiteral("12/31/2024"));
         QCOMPARE(trimBlanks(storedRecord(2).field(Field::Invoice)), QStringLiteral("INV 8"));
         // Changed and changed back is unchanged.
