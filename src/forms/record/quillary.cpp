@@ -611,7 +611,11 @@ bool Quillary::writeBack(bool adding)
     // gives up. A given-up add leaves the window browsing its last record.
     // Left at Lastrecord + 1, the next save would append the abandoned
     // record without counting it, and a later Add would then overwrite it.
-    ComposedRecord composed = composeRecord(entry());
+    // An answer is checked whole: cut to its box's width, an amount could
+    // pass as another one.
+    RecordEntry typed = entry();
+    bool corrected = false;
+    ComposedRecord composed = composeRecord(typed);
     while (composed.status == EntryStatus::BadDate || composed.status == EntryStatus::BadAmount) {
         const bool date = composed.status == EntryStatus::BadDate;
         const QString answer = date
@@ -627,12 +631,18 @@ bool Quillary::writeBack(bool adding)
             }
             return true;
         }
-        (date ? Text1 : Text6)->setText(answer);
-        composed = composeRecord(entry());
+        (date ? typed.date : typed.amount) = answer;
+        // An answer too long for its box stays out of it: cut there, it
+        // would later pass as another value.
+        QLineEdit* box = date ? Text1 : Text6;
+        if (answer.size() <= box->maxLength())
+            box->setText(answer);
+        corrected = true;
+        composed = composeRecord(typed);
     }
     if (composed.status == EntryStatus::AmountTooLarge)
         return fail(QStringLiteral("The amount %1 is larger than a record can hold.")
-                        .arg(trimBlanks(Text6->text())),
+                        .arg(trimBlanks(typed.amount)),
                     QStringLiteral("The record is still on the form: correct the amount and "
                                    "try again."));
     const TaxRecord& record = composed.record;
@@ -654,6 +664,11 @@ bool Quillary::writeBack(bool adding)
                                    "problem is solved, or keep the records in another file "
                                    "with 'Save File As' in the File menu."));
     buffer_ = record;
+    if (corrected) {
+        // The boxes show what was stored, not an answer cut to their width.
+        Text1->setText(shownField(record, Field::Date));
+        Text6->setText(shownField(record, Field::Amount));
+    }
     shown_ = entry();
     if (adding) {
         Lastrecord = Presrecord;

@@ -275,6 +275,23 @@ private slots:
         QCOMPARE(storedRecord(1), oddRecords()[0]);
     }
 
+    // An answer in the amount input box is taken whole, even when it is
+    // longer than the Amount box; the box then shows what was stored.
+    void longAnswerIsTakenWhole()
+    {
+        Quillary* w = openOdd();
+        View v{w};
+        v.scroll()->setValue(4); // "someday", "ten"
+        v.text("Text2")->setText(QStringLiteral("Sale"));
+        env_->dialogs.answerInput(QStringLiteral("12/1/2024"))
+            .answerInput(QStringLiteral("$123,456,789.50"));
+        QVERIFY(w->saveStep());
+        QCOMPARE(env_->dialogs.shown().size(), 2);
+        QCOMPARE(trimBlanks(storedRecord(4).field(Field::Amount)), QStringLiteral("123456789.5"));
+        QCOMPARE(v.text("Text6")->text(), QStringLiteral("123456789.5"));
+        QCOMPARE(v.text("Text1")->text(), QStringLiteral("12/1/2024"));
+    }
+
     // The boxes show their fields without the padding and take no more
     // characters than the field holds.
     void boxesHoldWhatTheirFieldsStore_data()
