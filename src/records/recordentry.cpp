@@ -10,6 +10,21 @@ bool isBlankEntry(const RecordEntry& entry, const QString& today)
         && entry.payMethod.isEmpty() && entry.party.isEmpty() && entry.description.isEmpty();
 }
 
+bool entryChanged(const RecordEntry& shown, const RecordEntry& now)
+{
+    return !(shown == now);
+}
+
+QString shownField(const TaxRecord& record, Field f)
+{
+    QString text = record.field(f);
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    text.truncate(end);
+    return text;
+}
+
 ComposedRecord composeRecord(const RecordEntry& entry, const QLocale& locale)
 {
     ComposedRecord result;

@@ -19,7 +19,19 @@ struct RecordEntry {
     QString party;
     QString description;
     Kind kind;
+
+    friend bool operator==(const RecordEntry&, const RecordEntry&) = default;
 };
+
+// Whether the form differs from what it showed: any box, the type or the
+// kind, to the character. A record nobody changed is not written back, so
+// one that is only looked at keeps every byte, in whatever format another
+// program or locale wrote it.
+bool entryChanged(const RecordEntry& shown, const RecordEntry& now);
+
+// A field as its box shows it: without the blanks that pad it to its
+// width, so that text typed at its end follows the text.
+QString shownField(const TaxRecord& record, Field f);
 
 // The new record the window starts with, which is not worth saving: today's
 // date and every other box empty (the type and the kind do not count).

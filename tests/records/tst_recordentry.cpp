@@ -62,6 +62,64 @@ private slots:
         QCOMPARE(isBlankEntry(entryOf(fields), QStringLiteral("5/6/2024")), blank);
     }
 
+    // Whether the form differs from what was shown: any box, the type or
+    // the kind, to the character.
+    void entryChanged_data()
+    {
+        QTest::addColumn<QStringList>("now"); // date, amount, invoice, pay, type, party, description
+        QTest::addColumn<bool>("business");
+        QTest::addColumn<bool>("changed");
+        const QStringList shown{"08/08/2025", "12.50", "A 1", "Cash", "Garden", "Shop", " Roses"};
+        auto with = [&](int i, const QString& text) {
+            QStringList f = shown;
+            f[i] = text;
+            return f;
+        };
+        QTest::newRow("as shown") << shown << false << false;
+        QTest::newRow("date written otherwise") << with(0, "8/8/2025") << false << true;
+        QTest::newRow("amount of the same value") << with(1, "12.5") << false << true;
+        QTest::newRow("invoice") << with(2, "A 2") << false << true;
+        QTest::newRow("pay method") << with(3, "Cash ") << false << true;
+        QTest::newRow("type") << with(4, "Other") << false << true;
+        QTest::newRow("party") << with(5, "shop") << false << true;
+        QTest::newRow("description's leading blank removed") << with(6, "Roses") << false << true;
+        QTest::newRow("kind") << shown << true << true;
+        QTest::newRow("everything emptied") << QStringList{"", "", "", "", "", "", ""} << false
+                                            << true;
+    }
+    void entryChanged()
+    {
+        QFETCH(QStringList, now);
+        QFETCH(bool, business);
+        QFETCH(bool, changed);
+        const RecordEntry shown = entryOf(
+            {"08/08/2025", "12.50", "A 1", "Cash", "Garden", "Shop", " Roses"}, Kind{false, true});
+        QCOMPARE(quillary::entryChanged(shown, entryOf(now, Kind{business, true})), changed);
+        QCOMPARE(quillary::entryChanged(entryOf(now, Kind{business, true}), shown), changed);
+    }
+
+    // A field as a box shows it: without the padding after it, but with
+    // whatever blanks stand before or inside its text.
+    void shownField_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("padded") << "Bonus" << "Bonus";
+        QTest::newRow("blanks inside") << "Bonus year end" << "Bonus year end";
+        QTest::newRow("blanks before") << "  rent" << "  rent";
+        QTest::newRow("all blanks") << "" << "";
+        QTest::newRow("full width") << "abcdefghijklmnopqrst" << "abcdefghijklmnopqrst";
+        QTest::newRow("tab kept") << "a\t" << "a\t";
+    }
+    void shownField()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        TaxRecord record;
+        record.setField(Field::Description, stored);
+        QCOMPARE(quillary::shownField(record, Field::Description), shown);
+    }
+
     void compose_data()
     {
         QTest::addColumn<QStringList>("fields"); // date, amount, invoice, pay, type, party, description

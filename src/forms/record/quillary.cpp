@@ -185,6 +185,7 @@ void Quillary::buildForm()
     Paymethod->addItems(methods);
     Paymethod->setEditText(QStringLiteral("Check No:"));
     Expense->setEditable(false);
+    connect(Expense, &QComboBox::currentIndexChanged, this, &Quillary::markUnlistedType);
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
@@ -368,6 +369,7 @@ void Quillary::load()
 {
     adding_ = false;
     presfile = state_.filename;
+    limitBoxesToFields();
     Text1->setText(shortDate(Clock::today()));
     if (presfile.isEmpty())
         presfile = kDefaultDataFile;
@@ -468,20 +470,18 @@ void Quillary::uprec()
                 selectKind(buffer_.kindCode());
             }
             listfil();
-            Text1->setText(buffer_.field(Field::Date));
-            Text6->setText(buffer_.field(Field::Amount));
-            Text3->setText(buffer_.field(Field::Invoice));
-            Paymethod->setEditText(buffer_.field(Field::PayMethod));
-            const int type = Expense->findText(trimBlanks(buffer_.field(Field::Type)),
-                                               Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (type >= 0)
-                Expense->setCurrentIndex(type);
-            Text5->setText(buffer_.field(Field::Party));
-            Text2->setText(buffer_.field(Field::Description));
+            Text1->setText(shownField(buffer_, Field::Date));
+            Text6->setText(shownField(buffer_, Field::Amount));
+            Text3->setText(shownField(buffer_, Field::Invoice));
+            Paymethod->setEditText(shownField(buffer_, Field::PayMethod));
+            showType(buffer_.field(Field::Type));
+            Text5->setText(shownField(buffer_, Field::Party));
+            Text2->setText(shownField(buffer_, Field::Description));
             // Setting a text leaves the cursor at its end, and a box too
-            // narrow for the padded field would show only its end.
+            // narrow for its text would show only its end.
             for (QLineEdit* box : {Text1, Text6, Text3, Paymethod->lineEdit(), Text5, Text2})
                 box->setCursorPosition(0);
+            shown_ = entry();
         }
     } else {
         adding_ = true;
@@ -569,7 +569,9 @@ RecordEntry Quillary::entry() const
             Text6->text(),
             Text3->text(),
             Paymethod->currentText(),
-            Expense->currentText(),
+            // A type not in the list keeps the text it is stored with.
+            Expense->currentData().isValid() ? Expense->currentData().toString()
+                                             : Expense->currentText(),
             Text5->text(),
             Text2->text(),
             Kind{!Option1->isChecked(), !Option3->isChecked()}};
@@ -578,6 +580,12 @@ RecordEntry Quillary::entry() const
 bool Quillary::writeBack(bool adding)
 {
     Dialogs& dialogs = state_.platform.dialogs;
+
+    // A record the user has not changed is in the file as it stands.
+    // Written again, it could only change (a date in another format, an
+    // amount written otherwise) or ask about a date nobody touched.
+    if (!adding && !entryChanged(shown_, entry()))
+        return true;
 
     if (isBlankEntry(entry(), shortDate(Clock::today()))) {
         dialogs.message(
@@ -603,7 +611,11 @@ bool Quillary::writeBack(bool adding)
     // gives up. A given-up add leaves the window browsing its last record.
     // Left at Lastrecord + 1, the next save would append the abandoned
     // record without counting it, and a later Add would then overwrite it.
-    ComposedRecord composed = composeRecord(entry());
+    // An answer is checked whole: cut to its box's width, an amount could
+    // pass as another one.
+    RecordEntry typed = entry();
+    bool corrected = false;
+    ComposedRecord composed = composeRecord(typed);
     while (composed.status == EntryStatus::BadDate || composed.status == EntryStatus::BadAmount) {
         const bool date = composed.status == EntryStatus::BadDate;
         const QString answer = date
@@ -619,12 +631,18 @@ bool Quillary::writeBack(bool adding)
             }
             return true;
         }
-        (date ? Text1 : Text6)->setText(answer);
-        composed = composeRecord(entry());
+        (date ? typed.date : typed.amount) = answer;
+        // An answer too long for its box stays out of it: cut there, it
+        // would later pass as another value.
+        QLineEdit* box = date ? Text1 : Text6;
+        if (answer.size() <= box->maxLength())
+            box->setText(answer);
+        corrected = true;
+        composed = composeRecord(typed);
     }
     if (composed.status == EntryStatus::AmountTooLarge)
         return fail(QStringLiteral("The amount %1 is larger than a record can hold.")
-                        .arg(trimBlanks(Text6->text())),
+                        .arg(trimBlanks(typed.amount)),
                     QStringLiteral("The record is still on the form: correct the amount and "
                                    "try again."));
     const TaxRecord& record = composed.record;
@@ -646,6 +664,12 @@ bool Quillary::writeBack(bool adding)
                                    "problem is solved, or keep the records in another file "
                                    "with 'Save File As' in the File menu."));
     buffer_ = record;
+    if (corrected) {
+        // The boxes show what was stored, not an answer cut to their width.
+        Text1->setText(shownField(record, Field::Date));
+        Text6->setText(shownField(record, Field::Amount));
+    }
+    shown_ = entry();
     if (adding) {
         Lastrecord = Presrecord;
         adding_ = false;

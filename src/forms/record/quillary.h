@@ -35,6 +35,8 @@ enum class SortOrder;
 //   quillary_records.cpp  add, delete, undo, the sorts and the text search
 //   quillary_files.cpp    file commands, the recent-files menu, Quit
 //   quillary_import.cpp   importing a bank or card statement from CSV
+//   quillary_show.cpp     boxes as wide as their fields, a type not in the
+//                         kind's list shown and kept as it is stored
 //
 // The owner of the open windows (windows) makes it and shows it; the window
 // opens its further windows, finds the others and holds its lock through it.
@@ -128,6 +130,14 @@ private:
     bool openPresfile(QString* error);
     // What the boxes and option buttons hold.
     RecordEntry entry() const;
+    // Each box takes no more characters than its field stores
+    // (quillary_show.cpp).
+    void limitBoxesToFields();
+    // Selects the stored type in the Expense list; one the list does not
+    // hold becomes an extra, marked entry that keeps the stored text.
+    void showType(const QString& stored);
+    // The closed list shows whether its choice is one of the categories.
+    void markUnlistedType();
     // savr (adding false) and addr (adding true) share one procedure.
     bool writeBack(bool adding);
     // Save File As after the save step (recordSaved tells whether it wrote
@@ -160,6 +170,9 @@ private:
     DataFile file_;
     bool adding_ = false;
     TaxRecord buffer_;
+    // What uprec showed, or what the last save wrote: a record still as
+    // shown is in the file as it stands and is not written again.
+    RecordEntry shown_;
     bool closingSaved_ = false;
     // Set once the close handling (save step) has run.
     bool closeHandled_ = false;

@@ -11,6 +11,7 @@
 #include "support/ordinaryuser.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -264,7 +265,11 @@ private slots:
         p.storeRecent({file});
         p.start();
         Quillary* w = p.windows().first();
+        // A record left as shown is not written at all; one the user
+        // touched is checked, and its garbage never written back.
+        auto edit = [w] { w->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText("x"); };
 
+        edit();
         p.dialogs.answerInput(QString());
         button(w, "Command7")->click();
         QCOMPARE(w->Presrecord, 1);
@@ -273,7 +278,9 @@ private slots:
         QCOMPARE(fileContents(file), bytes);
 
         p.dialogs.answerInput(QString()).answerInput(QString());
+        edit();
         action(w, "sortdate")->trigger();
+        edit();
         action(w, "sorttype")->trigger();
         std::vector<TaxRecord> sorted = decodeRecords(fileContents(file));
         std::vector<TaxRecord> original = decodeRecords(bytes);

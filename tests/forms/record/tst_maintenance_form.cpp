@@ -512,8 +512,8 @@ private slots:
         QCOMPARE(w->Lastrecord, 6);
         QCOMPARE(w->Presrecord, 6);
         QCOMPARE(v.caption(), QStringLiteral("Record No.   6  0f   6"));
-        QCOMPARE(v.text("Text2")->text(), expected[5].field(Field::Description));
-        QCOMPARE(v.text("Text1")->text(), expected[5].field(Field::Date));
+        QCOMPARE(v.text("Text2")->text(), shownField(expected[5], Field::Description));
+        QCOMPARE(v.text("Text1")->text(), shownField(expected[5], Field::Date));
         QVERIFY(env_->dialogs.shown().isEmpty());
 
         // The number on the form stays; the record shown is the one now
@@ -527,7 +527,7 @@ private slots:
             sortByDate(again);
         QCOMPARE(fileBytes(), bytesOf(again));
         QCOMPARE(w->Presrecord, 3);
-        QCOMPARE(v.text("Text2")->text(), again[2].field(Field::Description));
+        QCOMPARE(v.text("Text2")->text(), shownField(again[2], Field::Description));
     }
 
     // One record: it is saved, nothing is reordered.
@@ -549,25 +549,27 @@ private slots:
 
     void sortWhenRewriteFails_data()
     {
-        QTest::addColumn<int>("writesBeforeFull"); // the save step's write goes through
-        QTest::newRow("rewrite fails") << 1;
-        QTest::newRow("save step fails first") << 0;
+        QTest::addColumn<bool>("edited"); // the save step has a record to write
+        QTest::newRow("rewrite fails") << false;
+        QTest::newRow("save step fails first") << true;
     }
     void sortWhenRewriteFails()
     {
-        QFETCH(int, writesBeforeFull);
+        QFETCH(bool, edited);
         const std::vector<TaxRecord> records = {formRecord(1, '0', QDate(2024, 5, 1)),
                                                 formRecord(2, '0', QDate(2024, 1, 1))};
         Quillary* w = openWith(records);
         View v(w);
-        int writes = 0;
-        env_->files.setFaultInjector(
-            [&writes, writesBeforeFull](const QString&) { return ++writes > writesBeforeFull; });
+        if (edited)
+            v.text("Text3")->setText(QStringLiteral("INV-1"));
+        // A record left as shown is not written by the save step: then the
+        // first write, the one that fails, is the sort's.
+        env_->files.setFaultInjector([](const QString&) { return true; });
         env_->dialogs.answerMessage(Answer::Ok);
         v.trigger("sortdate");
         QCOMPARE(env_->dialogs.shown().size(), 1);
         const ShownBox box = env_->dialogs.last();
-        if (writesBeforeFull == 0) {
+        if (edited) {
             // The record on display could not be saved: no sort.
             QVERIFY(box.text.startsWith(QStringLiteral("The most recent change record failed")));
         } else {
@@ -652,7 +654,7 @@ private slots:
         // the search started from.
         const int shownAfter = asked > 0 ? matches[asked - 1] : 4;
         QCOMPARE(w->Presrecord, shownAfter);
-        QCOMPARE(v.text("Text2")->text(), records[shownAfter - 1].field(Field::Description));
+        QCOMPARE(v.text("Text2")->text(), shownField(records[shownAfter - 1], Field::Description));
         QCOMPARE(fileBytes(), bytesOf(records));
     }
 

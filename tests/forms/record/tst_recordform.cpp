@@ -198,15 +198,15 @@ private slots:
         QCOMPARE(v.scroll()->value(), 3);
         QCOMPARE(w->subWindow()->windowTitle(), env_->path(QStringLiteral("sample.dat")));
 
-        // Fields as stored, padding included; the type trimmed.
+        // Fields as stored, without the padding after them; the type trimmed.
         QCOMPARE(v.kindShown(), QStringLiteral("Personal/Income"));
-        QCOMPARE(v.text("Text1")->text(), QStringLiteral("4/30/2024      "));
-        QCOMPARE(v.text("Text6")->text(), QStringLiteral("2500          "));
-        QCOMPARE(v.text("Text3")->text(), QString(10, QLatin1Char(' ')));
-        QCOMPARE(v.combo("Paymethod")->currentText(), QStringLiteral("Account") + QString(13, ' '));
+        QCOMPARE(v.text("Text1")->text(), QStringLiteral("4/30/2024"));
+        QCOMPARE(v.text("Text6")->text(), QStringLiteral("2500"));
+        QCOMPARE(v.text("Text3")->text(), QString());
+        QCOMPARE(v.combo("Paymethod")->currentText(), QStringLiteral("Account"));
         QCOMPARE(v.combo("Expense")->currentText(), QStringLiteral("Wages, Salaries, Tips, etc."));
-        QCOMPARE(v.text("Text5")->text(), QStringLiteral("Acme Tools Inc.     "));
-        QCOMPARE(v.text("Text2")->text(), QStringLiteral("April salary        "));
+        QCOMPARE(v.text("Text5")->text(), QStringLiteral("Acme Tools Inc."));
+        QCOMPARE(v.text("Text2")->text(), QStringLiteral("April salary"));
         QCOMPARE(v.label("Label7")->text(), QStringLiteral(" Income Type:"));
         QCOMPARE(v.label("Label5")->text(), QStringLiteral("Paid by:"));
     }
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(v.caption(), caption);
         QCOMPARE(v.moves(), buttons);
         QCOMPARE(v.scroll()->value(), to);
-        QCOMPARE(v.text("Text2")->text(), expected[to - 1].field(Field::Description));
+        QCOMPARE(v.text("Text2")->text(), shownField(expected[to - 1], Field::Description));
     }
 
     void scrollBarAtTheRecordOnDisplayDoesNothing()
@@ -559,13 +559,13 @@ private slots:
     }
 
     // Stored texts show from their first character: the cursor at the start
-    // keeps a box narrower than its padded field from showing only the end.
+    // keeps a box narrower than its text from showing only the end.
     void shownTextsStartAtTheirFirstCharacter()
     {
         Quillary* w = openSample();
         View v(w);
         w->Command6_Click(); // record 2, Visa/Mastercard
-        QCOMPARE(v.combo("Paymethod")->currentText(), QStringLiteral("Visa/Mastercard     "));
+        QCOMPARE(v.combo("Paymethod")->currentText(), QStringLiteral("Visa/Mastercard"));
         QLineEdit* pay = v.combo("Paymethod")->lineEdit();
         QCOMPARE(pay->cursorPosition(), 0);
         for (const char* name : {"Text1", "Text6", "Text3", "Text5", "Text2"})
@@ -606,13 +606,16 @@ private slots:
         v.combo("Paymethod")->setEditText(QStringLiteral("  Cash  "));
         v.text("Text5")->setText(QStringLiteral("A payer with a long name indeed"));
         v.text("Text2")->setText(QStringLiteral("  rent"));
+        // The Invoice No box takes the field's 10 characters, blanks
+        // included, and cuts the rest where the user sees it.
+        QCOMPARE(v.text("Text3")->text(), QStringLiteral("  INV-2024"));
         v.button("Command7")->click();
 
         const TaxRecord stored = TaxRecord::fromBytes(sampleBytes().mid(2 * kRecordLength));
         QCOMPARE(stored.kindCode(), '3');
         QCOMPARE(stored.field(Field::Date), QStringLiteral("5/6/2024       "));
         QCOMPARE(stored.field(Field::Amount), QStringLiteral("1234.5        "));
-        QCOMPARE(stored.field(Field::Invoice), QStringLiteral("INV-2024-0"));
+        QCOMPARE(stored.field(Field::Invoice), QStringLiteral("INV-2024  "));
         QCOMPARE(stored.field(Field::PayMethod), QStringLiteral("Cash") + QString(16, ' '));
         QCOMPARE(stored.field(Field::Type), QStringLiteral("Returns & Allowances          "));
         QCOMPARE(stored.field(Field::Party), QStringLiteral("A payer with a long "));
@@ -784,10 +787,15 @@ private slots:
         QFETCH(QString, reason);
         const Target t = openTarget(adding);
         View v(t.w);
-        v.text("Text6")->setText(amount);
+        // The Amount box takes no more than the field's 14 characters: a
+        // longer amount comes from the amount input box, answered whole.
+        const bool fits = amount.size() <= 14;
+        v.text("Text6")->setText(fits ? amount : QStringLiteral("too much"));
         v.text("Text2")->setText(QStringLiteral("typed by the user"));
         if (diskFull)
             env_->files.setFaultInjector([](const QString&) { return true; });
+        if (!fits)
+            env_->dialogs.answerInput(amount);
         env_->dialogs.answerMessage(Answer::Ok);
         QVERIFY(!t.w->saveStep());
         env_->files.setFaultInjector({});
@@ -799,7 +807,8 @@ private slots:
         QCOMPARE(t.w->isAdding(), adding);
         QCOMPARE(t.w->Lastrecord, adding ? 0 : 3);
         QCOMPARE(t.w->Presrecord, t.n);
-        QCOMPARE(v.text("Text6")->text(), amount);
+        // An answer too long for the box is not put there cut.
+        QCOMPARE(v.text("Text6")->text(), fits ? amount : QStringLiteral("too much"));
         QCOMPARE(v.text("Text2")->text(), QStringLiteral("typed by the user"));
 
         // The problem solved, the same record is written.
@@ -868,12 +877,12 @@ private slots:
         QByteArray kind = good;
         kind[0] = 'X';
         // The buttons keep the kind they showed (the form's initial one);
-        // moving away writes the record as shown, the type as that kind's
-        // default.
+        // moving away from the edited record writes it as shown, the type
+        // as it was stored.
         QTest::newRow("unknown kind code")
             << kind << "Personal/Expense" << QStringList{}
-            << makeRecord('0', "4/2/2024", "89.99", "7731", "Visa/Mastercard", "Other",
-                          "Office Depot", "Printer paper").bytes();
+            << makeRecord('0', "4/2/2024", "89.99", "7731", "Visa/Mastercard", "Supplies",
+                          "Office Depot", "Edited").bytes();
         QByteArray date = good;
         date.replace(1, 15, QByteArray("\x01\xff garbage\0#!?\0\0", 15));
         QTest::newRow("garbage date") << date << "Business/Expense" << QStringList{""} << date;
@@ -898,10 +907,13 @@ private slots:
         View v(w);
         const TaxRecord shown = TaxRecord::fromBytes(last);
         QCOMPARE(v.kindShown(), kind);
-        QCOMPARE(v.text("Text1")->text(), shown.field(Field::Date));
-        QCOMPARE(v.text("Text6")->text(), shown.field(Field::Amount));
-        QCOMPARE(v.text("Text2")->text(), shown.field(Field::Description));
+        QCOMPARE(v.text("Text1")->text(), shownField(shown, Field::Date));
+        QCOMPARE(v.text("Text6")->text(), shownField(shown, Field::Amount));
+        QCOMPARE(v.text("Text2")->text(), shownField(shown, Field::Description));
         QCOMPARE(v.caption(), QStringLiteral("Record No.   3  0f   3"));
+
+        // Only a record the user changed is written, and checked first.
+        v.text("Text2")->setText(QStringLiteral("Edited"));
 
         for (const QString& a : answers)
             env_->dialogs.answerInput(a);
@@ -933,6 +945,8 @@ private slots:
         View v(w);
         const QByteArray shortFile = bytesOf(sampleRecords()).left(kRecordLength);
         writeBytes(env_->path("sample.dat"), shortFile);
+        // A record left as shown is not written at all.
+        v.text("Text3")->setText(QStringLiteral("INV-1"));
         env_->dialogs.answerMessage(Answer::Ok);
         v.button("Command6")->click();
         QVERIFY(env_->dialogs.last().text.startsWith(kChangeFailed));
