@@ -455,6 +455,31 @@ private slots:
         QCOMPARE(fileContents(path_), after);
     }
 
+    // The data file cannot be rewritten after the deleted records were:
+    // the delete takes its entry out again, the restore keeps its entries.
+    void dataFileNotWritable()
+    {
+        writeBytes(path_, bytesOf(numberedRecords(3)));
+        FileServices files;
+        DataFile file(files);
+        QCOMPARE(file.open(path_), OpenStatus::Ok);
+        DeletedEntry first;
+        QCOMPARE(deleteRecordKept(file, 1, at(0), &first), DeletedStatus::Ok);
+        const QByteArray data = fileContents(path_);
+        const QByteArray kept = sidecar();
+        const QString dataPath = path_;
+        files.setFaultInjector([dataPath](const QString& p) { return p == dataPath; });
+        QString error;
+        QCOMPARE(deleteRecordKept(file, 1, at(0, 1), nullptr, &error), DeletedStatus::Failed);
+        QVERIFY2(error.contains(QStringLiteral("No space left on device")), qPrintable(error));
+        QCOMPARE(fileContents(path_), data);
+        QCOMPARE(sidecar(), kept);
+        QCOMPARE(restoreDeleted(file, {first}, RestorePlace::OwnNumber), DeletedStatus::Failed);
+        QCOMPARE(fileContents(path_), data);
+        QCOMPARE(sidecar(), kept);
+        QVERIFY(file.isOpen());
+    }
+
     // A delete that cannot keep its record does not delete it.
     void sidecarNotWritable()
     {
