@@ -186,6 +186,8 @@ void Quillary::saveAs(bool recordSaved)
         return;
     }
 
+    takeDeletedAlong(newName);
+
     const QString oldName = presfile;
     file_.close();
     presfile = newName;
@@ -303,6 +305,9 @@ void Quillary::reopenFile()
     }
     toldState_ = PathState::Same;
     adding_ = false;
+    // The file shown now is not the one the records were deleted from.
+    undoStack_.clear();
+    updateUndoDelete();
     Lastrecord = file_.recordCount();
     Presrecord = std::clamp(Presrecord, Lastrecord > 0 ? 1 : 0, Lastrecord);
     uprec();
