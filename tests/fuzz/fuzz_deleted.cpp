@@ -9,6 +9,7 @@
 #include "fuzzing.h"
 
 #include "platform/fileservices.h"
+#include "platform/localeservices.h"
 #include "records/datafile.h"
 #include "records/deletedchanges.h"
 #include "records/deletedrecords.h"
@@ -107,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     FUZZ_CHECK(status == DeletedStatus::Ok || status == DeletedStatus::Damaged, error);
     FUZZ_CHECK((status == DeletedStatus::Damaged) == read.damaged(), error);
 
-    const QDateTime when(QDate(2024, 3, 14), QTime(12, 0, 0, 7));
+    // Deleted today: a later write prunes what is older than 30 days.
+    const QDateTime when(Clock::today(), QTime(12, 0, 0, 7));
     DeletedEntry kept;
     if (status == DeletedStatus::Damaged) {
         // Not written anew without leave.
