@@ -122,6 +122,16 @@ bool appendRecords(DataFile& file, const std::vector<TaxRecord>& records,
     return false;
 }
 
+bool readDataContents(const DataFile& file, QByteArray& contents, QString* error)
+{
+    return readContents(file, contents, error);
+}
+
+bool replaceDataContents(DataFile& file, const QByteArray& contents, QString* error)
+{
+    return replaceContents(file, contents, error);
+}
+
 QString importBackupPath(const QString& dataPath, const QDateTime& when)
 {
     const QString base = dataPath + QStringLiteral(".before-import-")

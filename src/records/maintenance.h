@@ -50,6 +50,13 @@ bool appendRecords(DataFile& file, const std::vector<TaxRecord>& records,
 // after the time when that name is taken.
 QString importBackupPath(const QString& dataPath, const QDateTime& when);
 
+// The two steps every change above is made of, for the changes made
+// elsewhere (deletedchanges.h): the whole file as it stands, trailing
+// fragment included; and its content replaced atomically, with the same
+// outcomes as the changes above.
+bool readDataContents(const DataFile& file, QByteArray& contents, QString* error = nullptr);
+bool replaceDataContents(DataFile& file, const QByteArray& contents, QString* error = nullptr);
+
 // The record count is a 16-bit signed number: a file of 32,767 records can
 // take no further record.
 constexpr bool canAddRecord(int recordCount)

@@ -5,18 +5,27 @@
 //
 // The operations, each on a fresh copy of a file of 32,767 records (32,766
 // for the add, which makes it full): delete a record in the middle, sort by
-// date, sort by type, add a record at the end, save an edited record, and
-// Save File As over an existing file. Each runs in a child process (this
+// date, sort by type, add a record at the end, save an edited record, Save
+// File As over an existing file, Undo Delete of a record deleted before,
+// and Deleted Records putting three deleted records back at the end. Each runs in a child process (this
 // program again, with --child) through the real record window, after which
 // it waits to be killed; the parent kills it after a random delay that
 // spans the operation's whole length and a little more. Half the copies are
 // dated an earlier day, so that the operation first makes its backup copy,
 // which must then be the old content whole, or not there.
 //
+// A delete, an undo and a restore change two files: the data file and the
+// deleted records kept beside it ("Taxrecs.dat.deleted"). After a kill the
+// two, the deleted records read as any reader reads them (an interrupted
+// change settled against the data file), must be both old or both new: a
+// record is in the data file or among the deleted records, never lost and
+// never in both. No other operation may leave deleted records.
+//
 // After each kill, a later start (the owner of the record windows opening
 // the file, in this process) must open the file with its count of records,
 // and take away any temporary file the killed write left behind; the
-// folder must then hold the data files, their backups and nothing else.
+// folder must then hold the data files, their backups, the deleted records
+// and nothing else; and the deleted records no mark of a change under way.
 //
 //   killtest [--kills-per-operation N] [--seed S]
 //
@@ -31,6 +40,7 @@
 #include "platform/settingsstore.h"
 #include "records/categories.h"
 #include "records/datafile.h"
+#include "records/deletedrecords.h"
 #include "session/appstate.h"
 #include "support/pdfprinter.h"
 #include "support/records.h"
@@ -38,6 +48,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,10 +57,12 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <unistd.h>
@@ -58,7 +71,10 @@ using namespace quillary;
 
 namespace {
 
-const QStringList kOperations{"delete", "sortdate", "sorttype", "add", "edit", "saveas"};
+const QStringList kOperations{"delete", "sortdate", "sorttype", "add",
+                              "edit",   "saveas",   "undo",     "restore"};
+// How many records the restore deletes first (from the middle) and puts back.
+constexpr int kRestored = 3;
 const QString kData = QStringLiteral("Taxrecs.dat");
 const QString kOther = QStringLiteral("other.dat");
 
@@ -86,7 +102,16 @@ public:
     }
     std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const QString&) override { return saveAs; }
-    void runModal(QDialog&) override {}
+    // Deleted Records: every record listed is chosen and put back.
+    void runModal(QDialog& dialog) override
+    {
+        auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("DeletedList"));
+        auto* restore = dialog.findChild<QPushButton*>(QStringLiteral("RestoreButton"));
+        if (list && restore) {
+            list->selectAll();
+            restore->click();
+        }
+    }
 };
 
 // The platform of one program run, with its settings in `scratch`.
@@ -179,10 +204,21 @@ int runChild(const QString& operation, const QString& folder, const QString& scr
         if (QLineEdit* box = w->findChild<QLineEdit*>(QString::fromLatin1(name)))
             box->setText(text);
     };
-    if (operation == QLatin1String("delete")) {
+    if (operation == QLatin1String("delete") || operation == QLatin1String("undo")
+        || operation == QLatin1String("restore")) {
         // A record in the middle, chosen without a save.
         w->Presrecord = w->Lastrecord / 2;
         w->uprec();
+    }
+    if (operation == QLatin1String("undo")) {
+        click("Command4");
+    } else if (operation == QLatin1String("restore")) {
+        // Deleted one after the other from one place.
+        for (int i = 0; i < kRestored; ++i) {
+            w->Presrecord = (w->Lastrecord + i) / 2;
+            w->uprec();
+            click("Command4");
+        }
     } else if (operation == QLatin1String("saveas")) {
         run.dialogs.saveAs = folder + u'/' + kOther;
     }
@@ -207,6 +243,12 @@ int runChild(const QString& operation, const QString& folder, const QString& scr
         click("Command7");
     } else if (operation == QLatin1String("saveas")) {
         w->safil_Click();
+    } else if (operation == QLatin1String("undo")) {
+        QAction* undo = w->findChild<QAction*>(QStringLiteral("undodel"));
+        if (undo)
+            undo->trigger();
+    } else if (operation == QLatin1String("restore")) {
+        w->delrecs_Click();
     }
     const qint64 us = timer.nsecsElapsed() / 1000;
     std::printf("done %lld\n", static_cast<long long>(us));
@@ -260,12 +302,43 @@ struct Child {
     }
 };
 
+// The deleted records of the data file in folder as any reader finds them:
+// read, and an interrupted change settled against the data file as it is.
+// Each as its record's bytes and the number it had; sorted.
+using KeptList = QList<QPair<QByteArray, int>>;
+bool keptRecords(const QString& folder, const QByteArray& data, KeptList& out, QString* why)
+{
+    DeletedFile kept;
+    if (!readDeletedFile(deletedRecordsPath(folder + u'/' + kData), kept, why))
+        return false;
+    if (kept.damaged()) {
+        *why = kept.problems.join(QStringLiteral("; "));
+        return false;
+    }
+    settlePending(kept.entries, data);
+    out.clear();
+    for (const DeletedEntry& e : kept.entries)
+        out << qMakePair(e.record.bytes(), e.position);
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+// Whether the deleted records on the disk still carry a mark of a change
+// under way (a later start settles them).
+bool marksLeft(const QString& folder)
+{
+    const DeletedFile kept = decodeDeleted(contents(deletedRecordsPath(folder + u'/' + kData)));
+    return std::any_of(kept.entries.begin(), kept.entries.end(),
+                       [](const DeletedEntry& e) { return e.state != DeletedState::Kept; });
+}
+
 struct Tally {
     int kills = 0;
     int old = 0;
     int fresh = 0;
     int leftovers = 0;
     int backups = 0;
+    int marks = 0;
     qint64 operationUs = 0;
 };
 
@@ -273,7 +346,8 @@ struct Tally {
 // their backups.
 bool onlyDataFiles(const QString& folder, QString* what)
 {
-    static const QStringList allowed{kData, kData + QStringLiteral(".bak"), kOther,
+    static const QStringList allowed{kData, kData + QStringLiteral(".bak"),
+                                     deletedRecordsPath(kData), kOther,
                                      kOther + QStringLiteral(".bak")};
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -321,13 +395,50 @@ public:
     }
 
 private:
-    QByteArray original(const QString& op) const { return op == QLatin1String("add") ? allButOne_ : full_; }
+    // The number of the record in the middle that the delete, the undo and
+    // the restore delete (the restore that one and the two after it).
+    static constexpr int kMiddle = kMaxRecords / 2;
+    QByteArray record(int n) const { return full_.mid(qsizetype(n - 1) * kRecordLength, kRecordLength); }
+    bool twoFiles(const QString& op) const
+    {
+        return op == QLatin1String("delete") || op == QLatin1String("undo")
+            || op == QLatin1String("restore");
+    }
+    // The data file as the operation's folder starts.
+    QByteArray start(const QString& op) const { return op == QLatin1String("add") ? allButOne_ : full_; }
+    // The data file when the operation begins: for the undo and the restore,
+    // after the deletes the child makes first.
+    QByteArray original(const QString& op) const
+    {
+        QByteArray data = start(op);
+        if (op == QLatin1String("undo"))
+            data.remove(qsizetype(kMiddle - 1) * kRecordLength, kRecordLength);
+        else if (op == QLatin1String("restore"))
+            data.remove(qsizetype(kMiddle - 1) * kRecordLength, kRestored * kRecordLength);
+        return data;
+    }
+    // The deleted records kept when the operation begins, and after it.
+    KeptList keptBefore(const QString& op) const
+    {
+        KeptList kept;
+        if (op == QLatin1String("undo"))
+            kept << qMakePair(record(kMiddle), kMiddle);
+        for (int i = 0; op == QLatin1String("restore") && i < kRestored; ++i)
+            kept << qMakePair(record(kMiddle + i), kMiddle);
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    }
+    KeptList keptAfter(const QString& op) const
+    {
+        return op == QLatin1String("delete") ? KeptList{qMakePair(record(kMiddle), kMiddle)}
+                                             : KeptList{};
+    }
 
     // A fresh folder with the operation's files, the data file last changed
     // on an earlier day or today.
     bool prepare(const QString& op, const QString& folder, bool earlierDay)
     {
-        if (!write(folder + u'/' + kData, original(op)))
+        if (!write(folder + u'/' + kData, start(op)))
             return false;
         if (op == QLatin1String("saveas") && !write(folder + u'/' + kOther, other_))
             return false;
@@ -360,6 +471,10 @@ private:
             tally.operationUs = std::max(tally.operationUs, child.reportedUs());
             made = contents(folder.filePath(kData));
             madeOther = contents(folder.filePath(kOther));
+            KeptList kept;
+            QString why;
+            if (!keptRecords(folder.path(), made, kept, &why) || kept != keptAfter(op))
+                return fail(op, 0, QStringLiteral("the operation left other deleted records ") + why);
         }
         const QByteArray old = original(op);
         if (op == QLatin1String("saveas") ? madeOther != old : made == old)
@@ -408,22 +523,42 @@ private:
                                              .arg(old.size())
                                              .arg(made.size()));
             }
+            // The record in exactly one of the two files: the deleted
+            // records are old with the old data file, new with the new one.
+            KeptList kept;
+            QString why;
+            if (!keptRecords(folder.path(), now, kept, &why))
+                ok = fail(op, k, where + QStringLiteral(": the deleted records cannot be read: ")
+                                     + why);
+            else if (now == old && kept != keptBefore(op))
+                ok = fail(op, k, where + QStringLiteral(": the old data file with %1 deleted "
+                                                         "records instead of %2")
+                                             .arg(kept.size())
+                                             .arg(keptBefore(op).size()));
+            else if (now == made && op != QLatin1String("saveas") && kept != keptAfter(op))
+                ok = fail(op, k, where + QStringLiteral(": the new data file with %1 deleted "
+                                                         "records instead of %2")
+                                             .arg(kept.size())
+                                             .arg(keptAfter(op).size()));
+            if (twoFiles(op) && marksLeft(folder.path()))
+                ++tally.marks;
             const QString backup = data + QStringLiteral(".bak");
             if (QFile::exists(backup)) {
                 ++tally.backups;
-                if (contents(backup) != old)
+                if (contents(backup) != start(op))
                     ok = fail(op, k, where + QStringLiteral(": the backup is not the old file"));
             }
             if (hiddenTemporaries(folder.path()) > 0)
                 ++tally.leftovers;
-            ok = laterStart(op, k, folder.path(), scratch.path()) && ok;
+            ok = laterStart(op, k, folder.path(), scratch.path(), kept) && ok;
         }
         return ok;
     }
 
     // The next start opens the files as the program does, taking over the
     // lock the killed copy left; afterwards only data files remain.
-    bool laterStart(const QString& op, int k, const QString& folder, const QString& scratch)
+    bool laterStart(const QString& op, int k, const QString& folder, const QString& scratch,
+                    const KeptList& keptBefore)
     {
         {
             Run later(scratch);
@@ -444,6 +579,13 @@ private:
                 return fail(op, k, QStringLiteral("a later start showed: ")
                                        + later.dialogs.shown.join(QStringLiteral(" | ")));
         }
+        // The start settled what the kill left marked, as it was read.
+        KeptList kept;
+        QString why;
+        if (marksLeft(folder))
+            return fail(op, k, QStringLiteral("a later start left the deleted records marked"));
+        if (!keptRecords(folder, contents(folder + u'/' + kData), kept, &why) || kept != keptBefore)
+            return fail(op, k, QStringLiteral("a later start changed the deleted records ") + why);
         QString what;
         if (!onlyDataFiles(folder, &what))
             return fail(op, k, QStringLiteral("after a later start the folder still holds ") + what);
@@ -452,19 +594,21 @@ private:
 
     void printTable() const
     {
-        std::printf("\n%-10s %6s %6s %6s %8s %10s %14s\n", "operation", "kills", "old", "new",
-                    "backups", "leftovers", "operation ms");
+        std::printf("\n%-10s %6s %6s %6s %8s %10s %6s %14s\n", "operation", "kills", "old", "new",
+                    "backups", "leftovers", "marks", "operation ms");
         int total = 0;
         for (const QString& op : kOperations) {
             const Tally& t = tallies_.at(op);
-            std::printf("%-10s %6d %6d %6d %8d %10d %14.1f\n", qPrintable(op), t.kills, t.old,
-                        t.fresh, t.backups, t.leftovers, t.operationUs / 1000.0);
+            std::printf("%-10s %6d %6d %6d %8d %10d %6d %14.1f\n", qPrintable(op), t.kills, t.old,
+                        t.fresh, t.backups, t.leftovers, t.marks, t.operationUs / 1000.0);
             total += t.kills;
         }
         std::printf("%-10s %6d\n", "all", total);
         std::printf("(old/new: what the file held after the kill; backups: kills after which a "
                     "backup copy was there, always the old file whole; leftovers: kills that "
-                    "left a temporary file, which the later start removed)\n\n");
+                    "left a temporary file, which the later start removed; marks: kills that "
+                    "left a delete or restore marked under way in the deleted records, which "
+                    "the later start settled)\n\n");
     }
 
     int kills_;

@@ -294,6 +294,7 @@ void Quillary::buildMenus()
     addMenuSeparator(recordsMenu_, "sumsep");
     connect(addMenuItem(recordsMenu_, "taxsum", QStringLiteral("Tax Year &Summary...")),
             &QAction::triggered, this, &Quillary::taxsum_Click);
+    buildUndoMenu();
 
     helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
     helpMenu_->setObjectName(QStringLiteral("hp"));
@@ -413,6 +414,7 @@ void Quillary::load()
         presfile = kDefaultDataFile;
     }
 
+    settleDeleted();
     Lastrecord = file_.recordCount();
     Presrecord = Lastrecord;
     uprec();

@@ -2,6 +2,7 @@
 
 #include "platform/twips.h"
 #include "records/datafile.h"
+#include "records/deletedrecords.h"
 #include "records/recordentry.h"
 #include "records/taxrecord.h"
 #include "session/appstate.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -37,6 +39,7 @@ enum class SortOrder;
 //   quillary_import.cpp   importing a bank or card statement from CSV
 //   quillary_show.cpp     boxes as wide as their fields, a type not in the
 //                         kind's list shown and kept as it is stored
+//   quillary_undo.cpp     Undo Delete and Deleted Records
 //
 // The owner of the open windows (windows) makes it and shows it; the window
 // opens its further windows, finds the others and holds its lock through it.
@@ -101,6 +104,11 @@ public slots:
     void sortdate_Click();
     void sorttype_Click();
     void srch_Click();
+    // Puts the record deleted last back at its place (Ctrl+Z).
+    void undodel_Click();
+    // Lists the deleted records kept beside the file and puts the chosen
+    // ones back at its end.
+    void delrecs_Click();
 
     // File commands.
     void nefil_Click();
@@ -164,6 +172,27 @@ private:
     // The save step, then the whole file reordered and the record now at
     // Presrecord shown.
     void sortRecords(SortOrder order);
+
+    // Undo Delete and Deleted Records (quillary_undo.cpp).
+    void buildUndoMenu();
+    // Deletes record n keeping it among the deleted records, for Undo
+    // Delete. False when it was not deleted: with the reason in *error, or
+    // with an empty error when the user chose not to go on.
+    bool deleteKeeping(int n, QString* error);
+    // Settles what a change killed half-way left in the deleted records.
+    void settleDeleted();
+    // Whether to write a damaged deleted-records file anew (the user asked).
+    bool acceptDamagedDeleted(const QString& problem, const QString& title);
+    // The save step before a restore; a blank new record is dropped.
+    bool saveBeforeRestore();
+    // Save File As: the deleted records go with the file to its new name.
+    void takeDeletedAlong(const QString& newName);
+    void updateUndoDelete();
+
+    // The records this window deleted, the last one last; each is found
+    // among the deleted records by its entry there.
+    std::vector<DeletedEntry> undoStack_;
+    QAction* undodel_ = nullptr;
 
     AppState& state_;
     RecordWindows& windows_;

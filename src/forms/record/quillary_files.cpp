@@ -187,6 +187,8 @@ void Quillary::saveAs(bool recordSaved)
         return;
     }
 
+    takeDeletedAlong(newName);
+
     const QString oldName = presfile;
     file_.close();
     presfile = newName;
@@ -304,6 +306,9 @@ void Quillary::reopenFile()
     }
     toldState_ = PathState::Same;
     adding_ = false;
+    // The file shown now is not the one the records were deleted from.
+    undoStack_.clear();
+    updateUndoDelete();
     Lastrecord = file_.recordCount();
     Presrecord = std::clamp(Presrecord, Lastrecord > 0 ? 1 : 0, Lastrecord);
     uprec();

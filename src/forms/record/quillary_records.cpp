@@ -70,10 +70,16 @@ void Quillary::Command4_Click()
     if (!fileInPlace())
         return;
     // The file is rewritten as a whole and atomically: should anything go
-    // wrong, it keeps every record it had.
+    // wrong, it keeps every record it had. The record is kept beside it,
+    // for Undo Delete and Deleted Records.
     QString error;
-    const bool deleted = deleteRecord(file_, Presrecord, &error);
+    const bool deleted = deleteKeeping(Presrecord, &error);
     Lastrecord = file_.recordCount();
+    if (!deleted && error.isEmpty()) {
+        // The user chose not to go on.
+        Buttonupd();
+        return;
+    }
     if (!deleted) {
         const bool open = file_.isOpen();
         dialogs.message(

@@ -139,8 +139,12 @@ private slots:
         QVERIFY(fileContents(file) != afterFirst);
         QCOMPARE(fileContents(backup), before);
         QCOMPARE(boxTexts(env_->dialogs), QStringList());
+        // A delete keeps the record beside the file as well; it is no copy.
+        QStringList files{"Taxrecs.dat", "Taxrecs.dat.bak"};
+        if (command == QLatin1String("delete"))
+            files << "Taxrecs.dat.deleted";
         QCOMPARE(QDir(env_->dir.path()).entryList({"*Taxrecs*"}, QDir::Files | QDir::Hidden, QDir::Name),
-                 (QStringList{"Taxrecs.dat", "Taxrecs.dat.bak"}));
+                 files);
     }
 
     // A file changed today already has had its copy made, if it needed one.

@@ -116,10 +116,11 @@ private slots:
         QTest::addColumn<QString>("title"); // of the box shown; empty when it went through
         for (int n : {1, 63, 130}) {
             const QByteArray size = QByteArray::number(n);
-            // Deleting the only record leaves an empty file, which needs no
-            // space: that delete goes through.
+            // Even deleting the only record, which leaves an empty file,
+            // needs space: the record is kept among the deleted records
+            // first, and a delete that cannot keep it does not happen.
             QTest::newRow("delete, " + size)
-                << "Command4" << n << (n == 1 ? QString() : QStringLiteral("Delete failed"));
+                << "Command4" << n << QStringLiteral("Delete failed");
             // One record is never sorted, so nothing is written.
             QTest::newRow("sort by date, " + size)
                 << "sortdate" << n << (n == 1 ? QString() : QStringLiteral("Sort failed"));
@@ -147,8 +148,6 @@ private slots:
             env_->dialogs.answerSaveFile(copy).answerMessage(Answer::Ok).answerMessage(Answer::Ok);
         else if (!title.isEmpty())
             env_->dialogs.answerMessage(Answer::Ok);
-        if (command == QLatin1String("Command4") && records == 1)
-            env_->dialogs.answerMessage(Answer::Ok); // "No records, one will now be added."
         if (command == QLatin1String("Command4"))
             v.button("Command4")->click();
         else

@@ -294,8 +294,12 @@ private slots:
         } else {
             QCOMPARE(box.title, QStringLiteral("Delete failed"));
             QCOMPARE(box.icon, Icon::Exclamation);
-            QCOMPARE(box.text, QStringLiteral("The record could not be deleted: No space left on "
-                                              "device\n\nThe data file has not been changed."));
+            // The record is kept among the deleted records before the data
+            // file is rewritten: that is the first write to fail.
+            QCOMPARE(box.text, QStringLiteral("The record could not be deleted: The deleted records "
+                                              "could not be kept in '%1.deleted': No space left on "
+                                              "device.\n\nThe data file has not been changed.")
+                                   .arg(file_));
         }
         QCOMPARE(fileBytes(), bytesOf(records));
         QCOMPARE(w->Lastrecord, 4);

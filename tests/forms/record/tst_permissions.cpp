@@ -143,11 +143,14 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // the boxes; FOLDER and FILE stand in
         const QString why = QStringLiteral("No new file can be made in the folder FOLDER: "
                                            "Permission denied");
+        // The delete's first write is the deleted record kept beside the file.
         QTest::newRow("delete") << "Command4"
                                 << QStringList{QStringLiteral("Delete failed: The record could not "
-                                                              "be deleted: ")
+                                                              "be deleted: The deleted records "
+                                                              "could not be kept in "
+                                                              "'FILE.deleted': ")
                                                + why
-                                               + QStringLiteral("\n\nThe data file has not been "
+                                               + QStringLiteral(".\n\nThe data file has not been "
                                                                 "changed.")};
         for (const char* sort : {"sortdate", "sorttype"})
             QTest::newRow(sort) << sort

@@ -1134,7 +1134,8 @@ private slots:
                               "remrec=&Remove Current Record",
                               "undolast=&Undo Present Record Changes",
                               "sortdate=Sort Records by &Date", "sorttype=Sort Records by &Type",
-                              "sumsep|-", "taxsum=Tax Year &Summary..."}));
+                              "sumsep|-", "taxsum=Tax Year &Summary...", "undosep|-",
+                              "undodel=Undo &Delete", "delrecs=Deleted Records..."}));
         QCOMPARE(items(w->menus()[3]),
                  (QStringList{"abt=&About", "hpsep|-", "hel=&Basic Help", "helpfl=&Help"}));
         for (QMenu* m : w->menus())

@@ -1,0 +1,253 @@
+#include "records/deletedchanges.h"
+
+#include "platform/errors.h"
+#include "platform/fileservices.h"
+#include "platform/localeservices.h"
+#include "records/maintenance.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace {
+
+QString sidecarOf(const DataFile& file)
+{
+    return deletedRecordsPath(file.path());
+}
+
+DeletedStatus load(const DataFile& file, const QByteArray& contents, DeletedFile& out,
+                   QString* error)
+{
+    QString why;
+    if (!readDeletedFile(sidecarOf(file), out, &why)) {
+        setError(error, QStringLiteral("The deleted records kept in '%1' cannot be read: %2.")
+                            .arg(sidecarOf(file), why));
+        return DeletedStatus::Unreadable;
+    }
+    settlePending(out.entries, contents);
+    if (out.damaged())
+        setError(error, QStringLiteral("The deleted records kept in '%1' are damaged: %2.")
+                            .arg(sidecarOf(file), out.problems.join(QStringLiteral("; "))));
+    return out.damaged() ? DeletedStatus::Damaged : DeletedStatus::Ok;
+}
+
+// The damaged file as it is, beside it, before it is written anew.
+bool keepDamagedCopy(const DataFile& file, QString* error)
+{
+    QByteArray bytes;
+    QString why;
+    if (FileServices::readFile(sidecarOf(file), bytes, &why)
+        && file.files().writeFileAtomically(damagedCopyPath(file.path()), bytes, &why))
+        return true;
+    setError(error, QStringLiteral("The damaged deleted records could not be copied to '%1': %2.")
+                        .arg(damagedCopyPath(file.path()), why));
+    return false;
+}
+
+// The deleted-records file with these entries, the old ones pruned; with no
+// entry left there is no file.
+bool writeSidecar(const DataFile& file, std::vector<DeletedEntry> entries, QString* error)
+{
+    pruneDeleted(entries, Clock::today());
+    const QString path = sidecarOf(file);
+    QString why;
+    const bool written = entries.empty()
+        ? !QFileInfo::exists(path) || FileServices::deleteFile(path, &why)
+        : file.files().writeFileAtomically(path, encodeDeleted(entries), &why);
+    if (!written)
+        setError(error, QStringLiteral("The deleted records could not be kept in '%1': %2.")
+                            .arg(path, why));
+    return written;
+}
+
+// The deleted records, read and settled, ready to be written anew.
+DeletedStatus prepare(const DataFile& file, const QByteArray& contents, DeletedFile& sidecar,
+                      QString* error, bool acceptDamaged)
+{
+    const DeletedStatus status = load(file, contents, sidecar, error);
+    if (status != DeletedStatus::Damaged)
+        return status;
+    if (!acceptDamaged)
+        return status;
+    return keepDamagedCopy(file, error) ? DeletedStatus::Ok : DeletedStatus::Failed;
+}
+
+QDateTime toTheMillisecond(const QDateTime& when)
+{
+    // What the file keeps, so that an entry read back is the same entry.
+    return QDateTime::fromString(when.toString(QStringLiteral("yyyyMMddHHmmsszzz")),
+                                 QStringLiteral("yyyyMMddHHmmsszzz"));
+}
+
+} // namespace
+
+QString damagedCopyPath(const QString& dataPath)
+{
+    return deletedRecordsPath(dataPath) + QStringLiteral(".damaged");
+}
+
+DeletedStatus readDeletedOf(const DataFile& file, DeletedFile& out, QString* error)
+{
+    QByteArray contents;
+    if (!readDataContents(file, contents, error))
+        return DeletedStatus::Failed;
+    return load(file, contents, out, error);
+}
+
+bool settleDeletedOf(const DataFile& file, QString* error)
+{
+    QByteArray contents;
+    DeletedFile sidecar;
+    if (!readDataContents(file, contents, error)
+        || !readDeletedFile(sidecarOf(file), sidecar, error))
+        return false;
+    const bool pending = std::any_of(sidecar.entries.begin(), sidecar.entries.end(),
+                                     [](const DeletedEntry& e) {
+                                         return e.state != DeletedState::Kept;
+                                     });
+    if (!pending)
+        return true;
+    settlePending(sidecar.entries, contents);
+    if (sidecar.damaged() && !keepDamagedCopy(file, error))
+        return false;
+    return writeSidecar(file, sidecar.entries, error);
+}
+
+DeletedStatus deleteRecordKept(DataFile& file, int n, const QDateTime& when, DeletedEntry* kept,
+                               QString* error, bool acceptDamaged)
+{
+    QByteArray contents;
+    if (!readDataContents(file, contents, error))
+        return DeletedStatus::Failed;
+    const qsizetype count = contents.size() / kRecordLength;
+    if (n < 1 || n > count) {
+        setError(error, QStringLiteral("There is no record %1 in the data file.").arg(n));
+        return DeletedStatus::Failed;
+    }
+    DeletedFile sidecar;
+    if (const DeletedStatus status = prepare(file, contents, sidecar, error, acceptDamaged);
+        status != DeletedStatus::Ok)
+        return status;
+
+    const qsizetype at = qsizetype(n - 1) * kRecordLength;
+    QByteArray after = contents.left(count * kRecordLength);
+    after.remove(at, kRecordLength);
+    DeletedEntry entry;
+    entry.record = TaxRecord::fromBytes(contents.constData() + at, kRecordLength);
+    entry.deletedAt = toTheMillisecond(when);
+    entry.position = n;
+    entry.state = DeletedState::DeletePending;
+    entry.mark = changeMark(contents, after);
+    std::vector<DeletedEntry> entries = std::move(sidecar.entries);
+    entries.push_back(entry);
+
+    // 1. The record among the deleted ones, marked as a delete under way.
+    if (!writeSidecar(file, entries, error))
+        return DeletedStatus::Failed;
+    // 2. The record out of the data file.
+    const bool replaced = replaceDataContents(file, after, error);
+    // 3. The mark settled: kept when the record left the data file, gone
+    // when it is still there. Should this write fail, whoever reads the
+    // file next settles the mark the same way.
+    entries.back().mark = ChangeMark{};
+    entries.back().state = DeletedState::Kept;
+    if (!replaced && file.isOpen())
+        entries.pop_back();
+    writeSidecar(file, entries, nullptr);
+    if (!replaced)
+        return DeletedStatus::Failed;
+    if (kept) {
+        *kept = entry;
+        kept->state = DeletedState::Kept;
+        kept->mark = ChangeMark{};
+    }
+    return DeletedStatus::Ok;
+}
+
+DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wanted,
+                             RestorePlace place, int* firstNumber, QString* error,
+                             bool acceptDamaged)
+{
+    QByteArray contents;
+    if (!readDataContents(file, contents, error))
+        return DeletedStatus::Failed;
+    const qsizetype count = contents.size() / kRecordLength;
+    DeletedFile sidecar;
+    if (const DeletedStatus status = prepare(file, contents, sidecar, error, acceptDamaged);
+        status != DeletedStatus::Ok)
+        return status;
+    std::vector<DeletedEntry> entries = std::move(sidecar.entries);
+
+    std::vector<std::size_t> chosen;
+    for (const DeletedEntry& w : wanted) {
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const DeletedEntry& e) { return e.sameAs(w); });
+        const std::size_t index = std::size_t(it - entries.begin());
+        if (it == entries.end()
+            || std::find(chosen.begin(), chosen.end(), index) != chosen.end()) {
+            setError(error, QStringLiteral("The record is no longer among the deleted records."));
+            return DeletedStatus::NotKept;
+        }
+        chosen.push_back(index);
+    }
+    if (chosen.empty())
+        return DeletedStatus::Ok;
+    if (count + qsizetype(chosen.size()) > kMaxRecords) {
+        setError(error, QStringLiteral("The file would hold %1 records, more than the %2 a data "
+                                       "file can hold.")
+                            .arg(QLocale().toString(count + qsizetype(chosen.size())),
+                                 QLocale().toString(kMaxRecords)));
+        return DeletedStatus::TooMany;
+    }
+
+    QByteArray after = contents.left(count * kRecordLength);
+    int first = 0;
+    for (std::size_t index : chosen) {
+        const DeletedEntry& e = entries[index];
+        const int records = int(after.size() / kRecordLength);
+        const int number = place == RestorePlace::End ? records + 1
+                                                      : std::min(e.position, records + 1);
+        after.insert(qsizetype(number - 1) * kRecordLength, e.record.data(), kRecordLength);
+        if (first == 0)
+            first = number;
+    }
+    const ChangeMark mark = changeMark(contents, after);
+    for (std::size_t index : chosen) {
+        entries[index].state = DeletedState::RestorePending;
+        entries[index].mark = mark;
+    }
+
+    // 1. The entries marked as a restore under way; 2. the records back in
+    // the data file; 3. the entries gone, or kept again when the data file
+    // did not take them.
+    if (!writeSidecar(file, entries, error))
+        return DeletedStatus::Failed;
+    const bool replaced = replaceDataContents(file, after, error);
+    const bool back = replaced || !file.isOpen();
+    for (std::size_t index : chosen) {
+        entries[index].state = DeletedState::Kept;
+        entries[index].mark = ChangeMark{};
+    }
+    if (back) {
+        std::vector<bool> drop(entries.size(), false);
+        for (std::size_t index : chosen)
+            drop[index] = true;
+        std::vector<DeletedEntry> left;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!drop[i])
+                left.push_back(std::move(entries[i]));
+        entries = std::move(left);
+    }
+    writeSidecar(file, entries, nullptr);
+    if (!replaced)
+        return DeletedStatus::Failed;
+    if (firstNumber)
+        *firstNumber = first;
+    return DeletedStatus::Ok;
+}
+
+} // namespace quillary
