@@ -180,4 +180,15 @@ QString figureText(const std::optional<Currency>& value, const QLocale& locale)
     return value ? currencyToText(*value, locale) : kOutOfRange;
 }
 
+FieldToCorrect fieldToCorrect(unsigned reasons)
+{
+    if (reasons & UnknownKind)
+        return FieldToCorrect::Kind;
+    if (reasons & UnreadableDate)
+        return FieldToCorrect::Date;
+    if (reasons & (EmptyAmount | AmountNotANumber | AmountOutOfRange))
+        return FieldToCorrect::Amount;
+    return FieldToCorrect::None;
+}
+
 } // namespace quillary

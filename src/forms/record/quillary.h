@@ -26,6 +26,7 @@ class QScrollBar;
 
 namespace quillary {
 
+enum class FieldToCorrect;
 enum class SortOrder;
 
 // The record window: one open data file, one record of it on display.
@@ -35,6 +36,7 @@ enum class SortOrder;
 //   quillary_records.cpp  add, delete, undo, the sorts and the text search
 //   quillary_files.cpp    file commands, the recent-files menu, Quit
 //   quillary_import.cpp   importing a bank or card statement from CSV
+//   quillary_keys.cpp     the keys of the moves and commands, the focus
 //
 // The owner of the open windows (windows) makes it and shows it; the window
 // opens its further windows, finds the others and holds its lock through it.
@@ -123,6 +125,11 @@ protected:
 private:
     void buildForm();
     void buildMenus();
+    // The keys of the moves and the menu commands, and where the focus
+    // goes after a move or a delete (quillary_keys.cpp).
+    void buildKeys();
+    // Puts the focus in the box of a record shown for correction.
+    void focusForCorrection(FieldToCorrect field);
     void restoreRecentMenu();
     // Opens presfile as the window's file; false when it cannot be opened.
     bool openPresfile(QString* error);
