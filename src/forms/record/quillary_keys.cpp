@@ -19,9 +19,10 @@ namespace {
 
 // The move keys, taken by the form's own controls before they or a window
 // shortcut see them. A text box or a closed list would use them for its own
-// ends (a list to change its entry, the record's type; the scroll bar to
-// page the other way round); an open list or menu is a window of its own
-// and keeps them.
+// ends (a list to change its entry, the record's type, without a word; a
+// text box Ctrl+Home and Ctrl+End to move its cursor); on the scroll bar
+// they do what its own paging would, through the buttons. An open list or
+// menu is a window of its own and keeps them.
 class MoveKeys final : public QObject {
 public:
     struct Move {

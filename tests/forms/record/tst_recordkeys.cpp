@@ -86,7 +86,7 @@ private slots:
         QTest::newRow("PageUp in the type list") << 3 << "Expense" << int(Qt::Key_PageUp) << none << 2 << "Expense";
         QTest::newRow("Ctrl+Home in the type list") << 3 << "Expense" << int(Qt::Key_Home) << ctrl << 1 << "Expense";
         QTest::newRow("PageUp in Pay Method") << 3 << "Paymethod" << int(Qt::Key_PageUp) << none << 2 << "Paymethod";
-        // The scroll bar pages forward on PageUp; the window's meaning wins.
+        // On the scroll bar too, the moves of the buttons.
         QTest::newRow("PageUp on the scroll bar") << 3 << "HScroll1" << int(Qt::Key_PageUp) << none << 2 << "HScroll1";
         QTest::newRow("PageDown on the scroll bar") << 3 << "HScroll1" << int(Qt::Key_PageDown) << none << 4 << "HScroll1";
         QTest::newRow("Ctrl+End on the scroll bar") << 3 << "HScroll1" << int(Qt::Key_End) << ctrl << 5 << "HScroll1";
