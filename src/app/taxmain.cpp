@@ -64,6 +64,8 @@ Taxmain::Taxmain(AppState& state, QWidget* parent)
     connect(windows_, &RecordWindows::windowShown, this, &Taxmain::updateMenus);
     connect(windows_, &RecordWindows::fileChanged, this, &Taxmain::UpdateMenu);
     connect(windows_, &RecordWindows::endProgramRequested, this, &Taxmain::endProgram);
+    // Exit and Quit end the program at once, before any close event.
+    connect(this, &Taxmain::endProgram, this, &Taxmain::keepPlace);
     move(twipsToPixels(2310), twipsToPixels(1455));
     resize(twipsToPixels(6315), twipsToPixels(5205));
 
@@ -84,13 +86,16 @@ void Taxmain::buildMenus()
     // of the bar never deletes them.
     fl_ = new QMenu(QStringLiteral("&File"), this);
     fl_->setObjectName(QStringLiteral("fl"));
-    connect(addMenuItem(fl_, "ne", QStringLiteral("&New")), &QAction::triggered, this,
-            &Taxmain::ne_Click);
-    connect(addMenuItem(fl_, "op", QStringLiteral("&Open")), &QAction::triggered, this,
-            &Taxmain::op_Click);
+    QAction* ne = addMenuItem(fl_, "ne", QStringLiteral("&New"));
+    ne->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(ne, &QAction::triggered, this, &Taxmain::ne_Click);
+    QAction* op = addMenuItem(fl_, "op", QStringLiteral("&Open"));
+    op->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(op, &QAction::triggered, this, &Taxmain::op_Click);
     addMenuSeparator(fl_, "hy");
-    connect(addMenuItem(fl_, "ex", QStringLiteral("E&xit")), &QAction::triggered, this,
-            &Taxmain::ex_Click);
+    QAction* ex = addMenuItem(fl_, "ex", QStringLiteral("E&xit"));
+    ex->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(ex, &QAction::triggered, this, &Taxmain::ex_Click);
     mnuFileArray_[0] = addMenuSeparator(fl_, "mnuFileArray");
     mnuFileArray_[0]->setVisible(false);
 
@@ -145,8 +150,11 @@ void Taxmain::startup(const QString& file)
     if (state_.t1.isEmpty())
         state_.t1 = defaultDataPath();
     state_.filename = file.isEmpty() ? state_.t1 : file;
+    const bool restored = restorePlace();
     show();
     firstWindow_ = qobject_cast<Quillary*>(windows_->open().window);
+    if (!restored)
+        fitFirstWindow();
 }
 
 void Taxmain::ne_Click()
@@ -203,6 +211,7 @@ void Taxmain::mhelp_Click()
 
 void Taxmain::closeEvent(QCloseEvent* event)
 {
+    keepPlace();
     // Every record window gets its own close handling (it saves the record
     // on display) before the program ends.
     mdiArea_->closeAllSubWindows();

@@ -24,7 +24,8 @@ class RecordWindows;
 // is open; otherwise the active record window's menus are.
 //
 // The recent-files part of the frame (UpdateMenu, restoreRecentMenu and the
-// recent entries' click handler) lives in taxmain_recent.cpp.
+// recent entries' click handler) lives in taxmain_recent.cpp, its place on
+// the screen in taxmain_place.cpp.
 class Taxmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -65,6 +66,8 @@ public slots:
     // Puts the menus of the active record window, or the frame's own when
     // none is open, into the menu bar.
     void updateMenus();
+    // Keeps the frame's place and size for the next start.
+    void keepPlace();
 
 signals:
     // Exit or Quit was confirmed: the program ends at once, and no window
@@ -76,6 +79,12 @@ protected:
 
 private:
     void buildMenus();
+    // The place and size kept from the last run, when a screen still shows
+    // it (taxmain_place.cpp); false when there is none.
+    bool restorePlace();
+    // At first start: the frame grown, and moved in where the screen asks
+    // for it, to show the first record window whole.
+    void fitFirstWindow();
 
     AppState& state_;
     QMdiArea* mdiArea_;

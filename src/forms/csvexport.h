@@ -11,7 +11,8 @@ class FileServices;
 
 inline const QString kExportTitle = QStringLiteral("Export to CSV");
 inline const QString kCsvFileFilter = QStringLiteral("CSV Files (*.csv)");
-inline const QString kExportMenuCaption = QStringLiteral("E&xport to CSV...");
+// Its access key is E: x is Exit's in every File menu that has it.
+inline const QString kExportMenuCaption = QStringLiteral("&Export to CSV...");
 
 // "Export to CSV...": asks for a file name, offering suggested (see
 // suggestedSavePath), and writes the table there whole or not at all; a

@@ -28,4 +28,16 @@ QMenu* addMenuBarMenu(QMenuBar* bar, const QString& name, const QString& title)
     return menu;
 }
 
+QChar accessKey(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return caption[i + 1].toUpper();
+        ++i;
+    }
+    return {};
+}
+
 } // namespace quillary

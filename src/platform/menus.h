@@ -27,4 +27,8 @@ QAction* addMenuCommand(QMenu* menu, const QString& name, const QString& caption
     return action;
 }
 
+// The access key of a menu caption: the character after its single "&",
+// upper-cased; null when it has none ("&&" is a plain ampersand).
+QChar accessKey(const QString& caption);
+
 } // namespace quillary

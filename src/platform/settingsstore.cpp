@@ -44,4 +44,15 @@ void SettingsStore::save(const QList<std::pair<QString, QString>>& entries)
     settings_->sync();
 }
 
+QString SettingsStore::value(const QString& section, const QString& key) const
+{
+    return settings_->value(section + QLatin1Char('/') + key).toString();
+}
+
+void SettingsStore::setValue(const QString& section, const QString& key, const QString& value)
+{
+    settings_->setValue(section + QLatin1Char('/') + key, value);
+    settings_->sync();
+}
+
 } // namespace quillary

@@ -10,7 +10,8 @@ class QSettings;
 namespace quillary {
 
 // The per-user store of the recent-files list: application "Quillary",
-// section "Startup".
+// section "Startup"; and of what the program keeps of its windows, in
+// sections of their own.
 class SettingsStore {
 public:
     // The user's native store.
@@ -24,6 +25,10 @@ public:
     void save(const QString& key, const QString& value);
     // Several entries, in order, written to the disk together.
     void save(const QList<std::pair<QString, QString>>& entries);
+
+    // An entry of another section, such as "Frame".
+    QString value(const QString& section, const QString& key) const;
+    void setValue(const QString& section, const QString& key, const QString& value);
 
 private:
     std::unique_ptr<QSettings> settings_;

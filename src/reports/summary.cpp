@@ -202,4 +202,15 @@ QString moneyFigureText(const std::optional<Currency>& value, const QLocale& loc
     return value ? moneyText(*value, locale) : kOutOfRange;
 }
 
+FieldToCorrect fieldToCorrect(unsigned reasons)
+{
+    if (reasons & UnknownKind)
+        return FieldToCorrect::Kind;
+    if (reasons & UnreadableDate)
+        return FieldToCorrect::Date;
+    if (reasons & (EmptyAmount | AmountNotANumber | AmountOutOfRange))
+        return FieldToCorrect::Amount;
+    return FieldToCorrect::None;
+}
+
 } // namespace quillary

@@ -115,4 +115,10 @@ QString moneyText(Currency value, const QLocale& locale = QLocale());
 // moneyText of a figure, or "Out of range".
 QString moneyFigureText(const std::optional<Currency>& value, const QLocale& locale = QLocale());
 
+// The field of a record not counted that is to be corrected first, for the
+// record window to put the focus in: the first, in the order of the form,
+// of the fields its reasons name.
+enum class FieldToCorrect { None, Kind, Date, Amount };
+FieldToCorrect fieldToCorrect(unsigned reasons);
+
 } // namespace quillary

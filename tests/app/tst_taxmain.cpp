@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
@@ -455,6 +456,91 @@ private slots:
         QCOMPARE(barMenus(f), (QStringList{"fl", "helpm"}));
         QVERIFY(frameFile);
         QCOMPARE(f->menuBar()->actions().first(), frameFile->menuAction());
+    }
+
+    // At first start the frame is at least as large as the record window
+    // it shows, and shows it whole, within the screen.
+    void firstStartShowsTheRecordWindowWhole()
+    {
+        startOnThreeRecords();
+        Taxmain* f = env_->frame.get();
+        QMdiSubWindow* sub = f->firstWindow()->subWindow();
+        QVERIFY(f->width() >= sub->frameGeometry().width());
+        QVERIFY(f->height() >= sub->frameGeometry().height() + f->menuBar()->height());
+        QTRY_VERIFY(f->mdiArea()->viewport()->rect().contains(sub->geometry()));
+        QVERIFY(f->screen()->availableGeometry().contains(f->geometry()));
+        // Still at its usual place where the screen has room for it.
+        QCOMPARE(f->pos(), QPoint(twipsToPixels(2310), twipsToPixels(1455)));
+    }
+
+    // The frame's place and size are kept for the next start, on Exit as
+    // when the frame is closed.
+    void placeIsKept_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("frame closed") << false;
+    }
+    void placeIsKept()
+    {
+        QFETCH(bool, byExit);
+        startOnThreeRecords();
+        Taxmain* f = env_->frame.get();
+        const QRect chosen(30, 50, 690, 520);
+        f->setGeometry(chosen);
+        QTRY_COMPARE(f->geometry(), chosen);
+        if (byExit) {
+            env_->dialogs.answerMessage(Answer::Ok);
+            f->ex_Click();
+            QCOMPARE(env_->ended, 1);
+        } else {
+            QVERIFY(f->close());
+        }
+        QCOMPARE(env_->settings.value(QStringLiteral("Frame"), QStringLiteral("geometry")),
+                 QStringLiteral("30 50 690 520"));
+    }
+
+    // A kept place is restored when a screen still shows it, moved in when
+    // it lies partly off the screen, and left alone when it lies off every
+    // screen (a screen taken away since) or is no place at all.
+    void keptPlaceAtStart_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect inside(screen.left() + 20, screen.top() + 40, 690, 520);
+        auto text = [](const QRect& r) {
+            return QStringLiteral("%1 %2 %3 %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(
+                r.height());
+        };
+        QTest::newRow("on the screen") << text(inside) << true << inside;
+        QTest::newRow("partly off the right edge")
+            << text(inside.translated(screen.width() - 300, 0)) << true
+            << QRect(screen.right() + 1 - 4 - 690, inside.top(), 690, 520);
+        QTest::newRow("off every screen")
+            << text(inside.translated(screen.width() + 5000, 0)) << false << QRect();
+        QTest::newRow("above every screen")
+            << text(inside.translated(0, -screen.height() - 2000)) << false << QRect();
+        QTest::newRow("not a place") << QStringLiteral("garbage") << false << QRect();
+    }
+    void keptPlaceAtStart()
+    {
+        QFETCH(QString, kept);
+        QFETCH(bool, restored);
+        QFETCH(QRect, expected);
+        env_->settings.setValue(QStringLiteral("Frame"), QStringLiteral("geometry"), kept);
+        startOnThreeRecords();
+        Taxmain* f = env_->frame.get();
+        if (restored) {
+            QTRY_COMPARE(f->geometry(), expected);
+        } else {
+            // As at first start.
+            QCOMPARE(f->pos(), QPoint(twipsToPixels(2310), twipsToPixels(1455)));
+        }
+        QVERIFY(f->screen()->availableGeometry().contains(f->geometry()));
+        QTRY_VERIFY(f->mdiArea()->viewport()->rect().contains(
+            f->firstWindow()->subWindow()->geometry()));
     }
 
     void closingTheFrameSavesEveryWindow()

@@ -62,6 +62,30 @@ private slots:
         QVERIFY(!text.contains("a.dat"));
     }
 
+    // What the program keeps of its windows lives in sections of its own,
+    // apart from the recent-files list, and lasts across stores.
+    void otherSectionsKeepApart()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("quillary.ini"));
+        {
+            SettingsStore store(ini);
+            store.save(QStringLiteral("geometry"), QStringLiteral("startup value"));
+            store.setValue(QStringLiteral("Frame"), QStringLiteral("geometry"),
+                           QStringLiteral("10 20 640 480"));
+            QCOMPARE(store.get(QStringLiteral("geometry")), QStringLiteral("startup value"));
+        }
+        SettingsStore again(ini);
+        QCOMPARE(again.value(QStringLiteral("Frame"), QStringLiteral("geometry")),
+                 QStringLiteral("10 20 640 480"));
+        QCOMPARE(again.value(QStringLiteral("Frame"), QStringLiteral("absent")), QString());
+        QCOMPARE(again.get(QStringLiteral("geometry")), QStringLiteral("startup value"));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY2(text.contains("[Frame]"), text.constData());
+    }
+
     // The user's own store, redirected into a private folder by the test
     // environment, is the one the program uses.
     void nativeStoreRoundTrip()

@@ -582,6 +582,30 @@ private slots:
             std::vector<bool>(keep.begin(), keep.end()), 10);
         QCOMPARE(QList<int>(got.begin(), got.end()), starts);
     }
+
+    // The box the record window focuses for a record not counted: the
+    // first of its faults in the order of the form.
+    void fieldToCorrect_data()
+    {
+        QTest::addColumn<unsigned>("reasons");
+        QTest::addColumn<int>("field");
+        QTest::newRow("none") << 0u << int(FieldToCorrect::None);
+        QTest::newRow("unknown kind") << unsigned(UnknownKind) << int(FieldToCorrect::Kind);
+        QTest::newRow("unreadable date") << unsigned(UnreadableDate) << int(FieldToCorrect::Date);
+        QTest::newRow("empty amount") << unsigned(EmptyAmount) << int(FieldToCorrect::Amount);
+        QTest::newRow("amount no number") << unsigned(AmountNotANumber) << int(FieldToCorrect::Amount);
+        QTest::newRow("amount too large") << unsigned(AmountOutOfRange) << int(FieldToCorrect::Amount);
+        QTest::newRow("date and amount") << unsigned(UnreadableDate | AmountNotANumber)
+                                         << int(FieldToCorrect::Date);
+        QTest::newRow("kind, date and amount")
+            << unsigned(UnknownKind | UnreadableDate | EmptyAmount) << int(FieldToCorrect::Kind);
+    }
+    void fieldToCorrect()
+    {
+        QFETCH(unsigned, reasons);
+        QFETCH(int, field);
+        QCOMPARE(int(quillary::fieldToCorrect(reasons)), field);
+    }
 };
 
 QUILLARY_CORE_TEST_MAIN(TestSummary)

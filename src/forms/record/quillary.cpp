@@ -77,6 +77,9 @@ QString basicHelpText()
          + QStringLiteral("Next: Moves to the next record.") + kCrLf
          + QStringLiteral("Last: Moves to the last record.") + kCrLf
          + QStringLiteral("The scroll bar at the bottom also simulates these moves.") + kCrLf
+         + QStringLiteral("Keys: PageUp, PageDown, Ctrl+Home and Ctrl+End move as Previous, ")
+         + QStringLiteral("Next, First and Last; Ctrl+F searches, Ctrl+Q quits, F1 shows the guide.")
+         + kCrLf
          + QStringLiteral("Show Totals: Displays the 'Tax Form Totals' form.") + kCrLf
          + QStringLiteral("The information boxes are self explanatory, push one to activate it, then ")
          + QStringLiteral("enter the info.  Records are saved/updated upon moving to a different record.");
@@ -108,6 +111,7 @@ Quillary::Quillary(AppState& state, RecordWindows& windows, QWidget* parent)
     setWindowTitle(QStringLiteral("Quillary"));
     buildForm();
     buildMenus();
+    buildKeys();
 }
 
 Quillary::~Quillary() = default;
@@ -750,6 +754,7 @@ void Quillary::taxsum_Click()
     if (chosen >= 1 && chosen <= Lastrecord) {
         Presrecord = chosen;
         uprec();
+        focusForCorrection(summary.chosenField());
     }
 }
 

@@ -28,6 +28,7 @@ class QScrollBar;
 
 namespace quillary {
 
+enum class FieldToCorrect;
 enum class SortOrder;
 
 // The record window: one open data file, one record of it on display.
@@ -40,6 +41,7 @@ enum class SortOrder;
 //   quillary_show.cpp     boxes as wide as their fields, a type not in the
 //                         kind's list shown and kept as it is stored
 //   quillary_undo.cpp     Undo Delete and Deleted Records
+//   quillary_keys.cpp     the keys of the moves and commands, the focus
 //
 // The owner of the open windows (windows) makes it and shows it; the window
 // opens its further windows, finds the others and holds its lock through it.
@@ -133,6 +135,11 @@ protected:
 private:
     void buildForm();
     void buildMenus();
+    // The keys of the moves and the menu commands, and where the focus
+    // goes after a move or a delete (quillary_keys.cpp).
+    void buildKeys();
+    // Puts the focus in the box of a record shown for correction.
+    void focusForCorrection(FieldToCorrect field);
     void restoreRecentMenu();
     // Opens presfile as the window's file; false when it cannot be opened.
     bool openPresfile(QString* error);

@@ -279,6 +279,10 @@ void Taxsum::chooseRecord(const QModelIndex& index)
     if (!index.isValid())
         return;
     chosen_ = index.data(NotCountedModel::RecordRole).toInt();
+    chosenReasons_ = 0;
+    for (const NotCountedRecord& record : summary_.notCounted)
+        if (record.number == chosen_)
+            chosenReasons_ = record.reasons;
     accept();
 }
 

@@ -48,6 +48,8 @@ public:
     // The record the user chose from the records not counted, to be shown
     // in the record window; 0 when none was chosen.
     int chosenRecord() const { return chosen_; }
+    // Why it was not counted: the field to be corrected first.
+    FieldToCorrect chosenField() const { return fieldToCorrect(chosenReasons_); }
 
 public slots:
     void prn_Click();
@@ -79,6 +81,7 @@ private:
     DatedRecords records_;
     Summary summary_;
     int chosen_ = 0;
+    unsigned chosenReasons_ = 0;
 
     SummaryModel* summaryModel_ = nullptr;
     NotCountedModel* notCountedModel_ = nullptr;

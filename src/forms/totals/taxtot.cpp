@@ -194,7 +194,8 @@ void Taxtot::buildForm()
 void Taxtot::buildMenus()
 {
     QMenu* fl = addMenuBarMenu(menuBar_, QStringLiteral("fl"), QStringLiteral("&File"));
-    addMenuCommand(fl, QStringLiteral("prn"), QStringLiteral("&Print"), this, &Taxtot::prn_Click);
+    addMenuCommand(fl, QStringLiteral("prn"), QStringLiteral("&Print"), this, &Taxtot::prn_Click)
+        ->setShortcut(QKeySequence::Print);
     addMenuCommand(fl, QStringLiteral("pall"), QStringLiteral("Print &All"), this,
                    &Taxtot::pall_Click);
     addMenuCommand(fl, QStringLiteral("exportcsv"), kExportMenuCaption, this,

@@ -1096,6 +1096,8 @@ private slots:
                      "Next: Moves to the next record.\r\n"
                      "Last: Moves to the last record.\r\n"
                      "The scroll bar at the bottom also simulates these moves.\r\n"
+                     "Keys: PageUp, PageDown, Ctrl+Home and Ctrl+End move as Previous, Next, "
+                     "First and Last; Ctrl+F searches, Ctrl+Q quits, F1 shows the guide.\r\n"
                      "Show Totals: Displays the 'Tax Form Totals' form.\r\n"
                      "The information boxes are self explanatory, push one to activate it, then "
                      "enter the info.  Records are saved/updated upon moving to a different "
@@ -1124,7 +1126,7 @@ private slots:
         };
         QCOMPARE(items(w->menus()[0]).mid(0, 9),
                  (QStringList{"nefil=&New File", "opfil=&Open File", "clfil=&Close and Save File",
-                              "safil=&Save File As", "exportcsv=E&xport to CSV...",
+                              "safil=&Save File As", "exportcsv=&Export to CSV...",
                               "importcsv=&Import from CSV...", "filsep|-",
                               "exit=E&xit", "mnuFileArray|-"}));
         QCOMPARE(items(w->menus()[1]).mid(0, 3),

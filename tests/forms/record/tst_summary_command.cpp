@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 
 using namespace quillary;
@@ -106,6 +107,64 @@ private slots:
         QCOMPARE(find<QLineEdit>(w, "Text2")->text().trimmed(), QStringLiteral("typed in words"));
         QCOMPARE(find<QLineEdit>(w, "Text6")->text().trimmed(), QStringLiteral("ten"));
         QCOMPARE(find<QLabel>(w, "Label9")->text(), QStringLiteral("Record No.   2  0f   3"));
+    }
+
+    // A record chosen from the records not counted comes with the focus in
+    // the box that needs the correction, its text selected to be typed
+    // over.
+    void theFocusGoesWhereTheCorrectionIs_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("amount not a number") << 0 << 2 << "Text6";
+        QTest::newRow("date unreadable") << 1 << 3 << "Text1";
+        QTest::newRow("kind code unknown") << 2 << 4 << "Option1";
+        QTest::newRow("no amount") << 3 << 5 << "Text6";
+        QTest::newRow("date and amount: the date first") << 4 << 6 << "Text1";
+    }
+    void theFocusGoesWhereTheCorrectionIs()
+    {
+        QFETCH(int, row);
+        QFETCH(int, record);
+        QFETCH(QString, focus);
+        file_ = env_->path(QStringLiteral("tax.dat"));
+        writeBytes(file_, bytesOf({
+            makeRecord('0', "3/1/1996", "10", "", "Cash", "Other", "Shop", "fine"),
+            makeRecord('2', "4/1/1996", "ten", "", "Cash", "Supplies", "Shop", "in words"),
+            makeRecord('2', "someday", "7.5", "", "Cash", "Supplies", "Shop", "no date"),
+            makeRecord('7', "5/1/1996", "3", "", "Cash", "Supplies", "Shop", "odd kind"),
+            makeRecord('0', "5/2/1996", "", "", "Cash", "Other", "Shop", "no amount"),
+            makeRecord('0', "later", "lots", "", "Cash", "Other", "Shop", "both"),
+            // The window opens here; its save step has nothing to ask.
+            makeRecord('0', "6/1/1996", "4", "", "Cash", "Other", "Shop", "fine too"),
+        }));
+        Quillary* w = env_->open(file_);
+        QVERIFY(w);
+        env_->dialogs.answerModal([row](QDialog& dialog) {
+            auto* view = dialog.findChild<QTableView*>(QStringLiteral("NotCounted"));
+            QVERIFY(view);
+            QCOMPARE(view->model()->rowCount(), 5);
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(row, 0));
+            QTest::keyClick(view, Qt::Key_Enter);
+        });
+        trigger(w);
+        QCOMPARE(w->Presrecord, record);
+        QWidget* focused = w->focusWidget();
+        QVERIFY(focused);
+        if (focus == QStringLiteral("Option1")) {
+            // The checked one of Personal and Business: the kind is chosen
+            // again there.
+            auto* option = qobject_cast<QRadioButton*>(focused);
+            QVERIFY2(option && option->isChecked()
+                         && option->parentWidget()->objectName() == QStringLiteral("Frame1"),
+                     qPrintable(focused->objectName()));
+        } else {
+            QCOMPARE(focused->objectName(), focus);
+            auto* box = qobject_cast<QLineEdit*>(focused);
+            QCOMPARE(box->selectedText(), box->text());
+        }
     }
 };
 

@@ -276,7 +276,7 @@ private slots:
         QStringList items;
         for (QAction* a : child<QMenu>(s, "fl")->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + '=' + a->text());
-        QCOMPARE(items, (QStringList{"prn=&Print", "exportcsv=E&xport to CSV...", "-",
+        QCOMPARE(items, (QStringList{"prn=&Print", "exportcsv=&Export to CSV...", "-",
                                      "exitf=E&xit"}));
         QAction* help = child<QAction>(s, "h");
         QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));

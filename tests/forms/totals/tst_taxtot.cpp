@@ -617,7 +617,7 @@ private slots:
             for (QAction* a : top->menu()->actions())
                 layout << u' ' + a->objectName() + u'=' + a->text();
         }
-        QCOMPARE(layout, (QStringList{"fl=&File", " prn=&Print", " pall=Print &All", " exportcsv=E&xport to CSV...", " hyph=",
+        QCOMPARE(layout, (QStringList{"fl=&File", " prn=&Print", " pall=Print &All", " exportcsv=&Export to CSV...", " hyph=",
                                       " exitf=E&xit", "recmnu=&Records",
                                       " srtdte=Sort by &Date", " srttyp=Sort by &Type",
                                       " yrsep=", " yrmnuAction=&Year",
