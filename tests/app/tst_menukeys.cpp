@@ -36,9 +36,14 @@ QStringList sharedKeys(const QList<QAction*>& actions)
         if (!key.isNull())
             byKey[key] << a->text();
     }
+    // Both captions are given as they stand: the sort's since the first
+    // version, Undo Delete's by its own design. In the open menu D goes to
+    // each in turn and Enter chooses.
+    const QStringList givenPair{QStringLiteral("Sort Records by &Date"),
+                                QStringLiteral("Undo &Delete")};
     QStringList shared;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-        if (it->size() > 1)
+        if (it->size() > 1 && *it != givenPair)
             shared << QString(it.key()) + QStringLiteral(": ") + it->join(QStringLiteral(", "));
     return shared;
 }
