@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What `cmake --install` puts where, for a desktop that finds the program in
 # its menu: the executable, its desktop entry, its AppStream description, the
 # file type of its data files and its icon in every size. The help guide is

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package: `cpack -G DEB` in the build folder (or ./dev.sh
 # package). Its run-time dependencies are worked out by dpkg-shlibdeps from
 # the libraries the executable links.

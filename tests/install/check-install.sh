@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a temporary DESTDIR and checks what a desktop
 # needs of it: a valid desktop entry and AppStream file, the file type, an
 # icon in every size, and an executable that runs from where it was put.
