@@ -110,8 +110,9 @@ def with_header(path, data, style):
         while keep < len(lines) and lines[keep].lstrip().startswith((b"<?xml", b"<!DOCTYPE", b"<!doctype")):
             keep += 1
     rest = lines[keep:]
-    # Line comments are set off from what follows by an empty line.
-    gap = eol if not suffix and rest and rest[0].strip() else b""
+    # Line comments are set off from what follows by an empty line (not in
+    # a manual page, where it would be printed).
+    gap = eol if prefix in ("# ", "// ") and rest and rest[0].strip() else b""
     return b"".join(lines[:keep]) + header + gap + b"".join(rest)
 
 
