@@ -8,8 +8,13 @@ set(CPACK_PACKAGE_NAME quillary)
 set(CPACK_PACKAGE_VENDOR "Quillary")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Keep the income and expense records you need at tax time")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quillary keeps the income and expense records that a household or a small business needs at tax time: enter, browse, correct, add, delete, sort and search them, and list and print the records of each tax category with running totals.")
+# Debian shows the long description as it is: lines under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Quillary keeps the income and expense records that a household or a small"
+    "business needs at tax time: enter, browse, correct, add, delete, sort and"
+    "search them, list and print the records of each tax category with running"
+    "totals, sum up a tax year, export to CSV and import the CSV statements of"
+    "bank and card accounts.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://quillary.org/")
 set(CPACK_PACKAGE_CONTACT "Quillary developers <developers@quillary.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
