@@ -30,4 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, desktop-file-utils, shared-mime-info, hicolor-icon-theme")
 # Stripped, as Debian installs programs.
 set(CPACK_STRIP_FILES ON)
+# Folders as Debian wants them whatever the umask of the build (a group
+# that may write would otherwise come along from a umask of 002).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
