@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Quillary developer entry point.
 #   ./dev.sh run    install what is missing, build, start the program
 #   ./dev.sh test   install what is missing, build, run every test
 #   ./dev.sh build  install what is missing and build
 #   ./dev.sh package  build the Debian package into build/
+#   ./dev.sh lint   check every file's licence metadata (reuse lint), build
+#                   the Debian package and check it (lintian)
 #   ./dev.sh sanitize build into build-sanitize with the address and
 #                     undefined-behaviour sanitizers, run every test there
 #   ./dev.sh fuzz [SECONDS]  build the fuzz targets with clang into
@@ -17,6 +22,8 @@ PACKAGES=(build-essential cmake qt6-base-dev libgl-dev xvfb xauth poppler-utils 
 # Only the fuzz command needs these: clang and its libFuzzer runtime, and
 # llvm-symbolizer for readable stack traces.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+# Only the lint command needs these.
+LINT_PACKAGES=(reuse lintian)
 BUILD_DIR=${BUILD_DIR:-build}
 SANITIZE_DIR=${SANITIZE_DIR:-build-sanitize}
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
@@ -48,6 +55,14 @@ install_missing() {
 build() {
     cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$BUILD_DIR" -j2
+}
+
+# The Debian package, into the build folder in place of any built before.
+package() {
+    build
+    rm -f "$BUILD_DIR"/quillary_*.deb
+    (cd "$BUILD_DIR" && cpack -G DEB)
+    ls "$BUILD_DIR"/quillary_*.deb
 }
 
 # The sanitizers stop at their first finding (no recovery), with the whole
@@ -124,9 +139,12 @@ build)
     ;;
 package)
     install_missing
-    build
-    (cd "$BUILD_DIR" && cpack -G DEB)
-    ls "$BUILD_DIR"/quillary_*.deb
+    package
+    ;;
+lint)
+    install_missing "${LINT_PACKAGES[@]}"
+    package
+    tests/package/check-package.sh "$BUILD_DIR"/quillary_*.deb
     ;;
 sanitize)
     install_missing
@@ -141,7 +159,7 @@ fuzz)
     fuzz "$seconds"
     ;;
 *)
-    echo "usage: $0 [run|test|build|package|sanitize|fuzz [SECONDS]]" >&2
+    echo "usage: $0 [run|test|build|package|lint|sanitize|fuzz [SECONDS]]" >&2
     exit 2
     ;;
 esac

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times the CSV export of a data file of 32,767 records (the most a data
 // file can hold), end to end as the record window does it: the table of the
 // records, its encoding, and the atomic write of the file with its flush.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times an import from CSV as the record window does it: a bank statement
 // of 10,000 rows into a data file of 20,000 records. The statement is read
 // from its file, found out (encoding, separator, table, columns, formats),

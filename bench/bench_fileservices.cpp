@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes and then reads a full data file (32,767 records, the most a data
 // file may hold) through FileServices, record by record and then as one run,
 // and prints how long each pass took. Target: each pass under 50 ms. One

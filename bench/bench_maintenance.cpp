@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times the record maintenance operations on a data file of 32,767 records
 // (the most a data file can hold) and prints the figures.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Peak memory of the program opening a data file: for any file within the
 // record limit it must stay under 64 MB plus the file's size.
 //

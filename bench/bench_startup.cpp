@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up time: from process start to the first record window showing the
 // last record of a data file of 32,767 records (the largest the program
 // opens).

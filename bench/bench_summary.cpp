@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the tax year summary on a full file of 32,767 records of ten
 // years, every kind and category, a few records that add to nothing:
 //  - computing the summary: reading the dates and counting one year

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the totals window on a full file of 32,767 records, all of which
 // match its first selection:
 //  - opening it: the load sequence with both of its fills, showing it and

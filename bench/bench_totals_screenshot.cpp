@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shows the totals window on 25 listed records and saves a picture of it,
 // of all years or of the one year given (the records are of 1996):
 //   bench_totals_screenshot OUTPUT.png [YEAR]

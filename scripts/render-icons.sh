@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders the program's icon from its SVG source into the PNG sizes that are
 # installed and built in. The 16 and 32 pixel images are held to the sixteen
 # basic colours, as the frame's icon has always been. Needs rsvg-convert

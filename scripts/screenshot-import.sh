@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the program, starts it under a virtual X server with a window
 # manager on a data file of three records, opens "Import from CSV..." from
 # the keyboard on the German bank statement of the tests (or the file given)

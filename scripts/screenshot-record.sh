@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the program, starts it under a virtual X server on a sample data
 # file of three records and saves a picture of the screen to
 # screenshots/record.png (record-<dpi>.png when DPI is set, e.g. DPI=144).

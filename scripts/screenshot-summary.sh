@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the program, starts it under a virtual X server with a window
 # manager on a data file of 300 records over the last three years, opens the
 # tax year summary from the keyboard and saves:

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the program and saves a picture of the totals window with 25 listed
 # records, shown under Xvfb, as screenshots/totals.png.
 set -euo pipefail

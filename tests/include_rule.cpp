@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads every #include "..." under src/ and fails when a folder includes a
 // folder it may not. Each layer includes only the layers below it:
 //

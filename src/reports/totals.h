@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // reports/: reports over the records of a data file, as plain functions

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line: which file opens first, --help and --version, and
 // arguments the program cannot take. Also the real program answering
 // --help and --version without a display.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frame: startup, its commands and texts, and the menu bar that follows
 // the active record window. Also the help window.
 

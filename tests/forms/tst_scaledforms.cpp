@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows on a high-resolution screen (the program scaled by two) that
 // is small for them: no caption is cut, and the totals window stays on the
 // screen with its grid giving way.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A typed amount, as the record window reads it, and an amount field as
 // the totals read it (the first byte chooses the locale, the rest is the
 // text in UTF-8). Nothing may crash, leak or hang; the quick reading of the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A CSV file to import, as any bytes: the first byte chooses the locale and
 // how the user then changes the import window's choices, the rest is the
 // file. It is read as found, then under the other separators and encodings,

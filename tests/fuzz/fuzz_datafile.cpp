@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A data file's bytes, whatever they are, as the program meets them: opened
 // and counted, every record read as the record window reads it, listed as
 // Print All lists it, searched, totalled for every kind and type, summed up

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A typed date, as the record window reads it (the first byte chooses the
 // locale, the rest is the text in UTF-8): recognised, composed into a record
 // and sorted with others. Nothing may crash, leak or hang; a text taken for a

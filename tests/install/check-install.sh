@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a temporary DESTDIR and checks what a desktop
 # needs of it: a valid desktop entry and AppStream file, the file type, an
-# icon in every size, and an executable that runs from where it was put.
+# icon in every size, the manual page and Debian's copyright file and
+# changelog, and an executable that runs from where it was put.
 #   check-install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -34,6 +38,24 @@ done
 update-mime-database "$usr/share/mime" || fail "the file type does not parse"
 grep -q '^10:application/x-quillary:\*\.dat' "$usr/share/mime/globs2" \
     || fail "*.dat is not claimed with weight 10"
+
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$usr/share/metainfo/$id.metainfo.xml" \
+    || fail "metainfo names no licence"
+
+# The manual page and Debian's copyright file and changelog, compressed as
+# Debian wants: gzip with no file name and no time in it, so that two builds
+# give the same bytes.
+doc="$usr/share/doc/quillary"
+[ -f "$doc/copyright" ] || fail "no copyright file in $doc"
+for gz in "$usr/share/man/man1/quillary.1.gz" "$doc/changelog.gz"; do
+    gzip -t "$gz" || fail "$gz is not gzip"
+    [ "$(od -An -tx1 -j3 -N5 "$gz")" = " 00 00 00 00 00" ] || fail "$gz keeps a name or a time"
+done
+# Read whole (no grep -q), so that zcat never writes into a closed pipe.
+zcat "$usr/share/man/man1/quillary.1.gz" | grep "^\.TH QUILLARY 1 .*\"Quillary $version\"" >/dev/null \
+    || fail "the manual page is not of version $version"
+first=$(zcat "$doc/changelog.gz" | sed -n 1p)
+[[ $first == "quillary ($version) "* ]] || fail "the changelog starts with '$first', not version $version"
 
 # The installed program answers without a display.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/quillary" --version)

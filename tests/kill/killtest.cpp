@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The kill test: every way the record window rewrites a data file, killed
 // with SIGKILL at random moments, must leave the file byte for byte as it
 // was or as the operation makes it, never a mixture, a shorter file or none

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real message and input boxes: which window they belong to, and room
 // for their titles.
 #include "platform/dialogs.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Deletes and sorts killed at random moments leave the data file with all of
 // its old records or all of its new ones.
 //

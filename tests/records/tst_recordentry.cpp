@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Composing a record from what the user typed: the blank-record rule, the
 // date and amount checks, trimming and the kind code.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CSV as the program writes it, read back by a real CSV parser (Python's csv
 // module) and compared field by field.
 

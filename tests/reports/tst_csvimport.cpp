@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading bank and card statements and what their rows become: detection,
 // parsing, the table and its header, dates, amounts, columns, kinds,
 // duplicates, and the statements of tests/fixtures/csv end to end.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The year summary as plain functions: the years, the default year, every
 // figure, the records not counted, the rows shown and printed, and the
 // agreement with the totals window's computation.

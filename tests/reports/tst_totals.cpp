@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The totals computation and the print listing, as plain functions.
 #include "records/cp1252.h"
 #include "reports/totals.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Tests of what an ordinary user meets: read-only files and folders, a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The copy of a data file as it was, kept as "<name>.bak" before the first
 // change of a run to a file last changed on an earlier day, so that an
 // unwanted delete or sort of today can be undone from outside the program.

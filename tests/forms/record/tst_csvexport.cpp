@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Export to CSV..." of the record window: every record of the file, what
 // is on the form included, written whole or not at all.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the record window does when a write cannot be done: a full disk, a
 // write that fails, and a data file that another program removed or
 // replaced while the window had it open. Nothing the user has is lost, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files no one would choose to keep records in, met at the start and by
 // Open File: a folder, a named pipe, a circle of symbolic links, a sparse
 // file of gigabytes, a length that is no multiple of 130, random bytes, a

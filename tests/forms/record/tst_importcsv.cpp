@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Import from CSV..." of the record window and its import window: the rows
 // of a statement appended in one write, the file as it was kept beside it,
 // nothing written when anything goes wrong.

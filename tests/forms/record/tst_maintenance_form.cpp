@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record window's Add, Delete and Undo commands, its two sorts and the
 // text search.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults an ordinary user meets through permissions: a data file that may
 // not be written, a folder where no new file may be made, a recent-files
 // entry whose folder is missing or closed. Root passes every permission, so

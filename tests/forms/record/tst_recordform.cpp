@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record window: its load sequence, showing records, moves with the
 // save step, validation of date and amount, and how fields are stored.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts of the record window that depend on what it shows: the label
 // captions for a kind and the boxes of the text search.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record window's "Tax Year Summary..." command: the save step first,
 // and a record chosen in the summary shown for correction.
 #include "forms/record/recordfixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tax year summary window: its years, its rows, the records not counted,
 // the keyboard, and the printed page read back from the PDF.
 #include "forms/summary/summarymodel.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The totals window: loading, the type list, the grid, the sorts, the help
 // texts and the recovery from a file that cannot be opened.
 #include "forms/totals/taxtot.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing from the totals window, checked through the text of the PDF
 // files the test printer writes.
 #include "forms/totals/taxtot.h"
