@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: The Quillary developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the program, starts it under a virtual X server with a window
 # manager on a data file of 40 records, deletes three of them with Alt+D,
 # opens "Deleted Records..." from the keyboard, chooses two of the records

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/taxmain.h"
 
 #include "app/framegeometry.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Deleting a record so that it can come back, and bringing it back: the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frame's place on the screen: the text kept for the next start, where
 // a kept place goes on the screens at hand, and the first start's place.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The menus from the keyboard, in every window: no two items of one menu
 // (nor two menus of one bar) share an access key, the commands carry their
 // shortcuts, and the shortcuts reach their command from the boxes of a

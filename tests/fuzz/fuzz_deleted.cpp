@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A deleted-records file's bytes, whatever they are, as the record window
 // meets them beside its data file: read and settled, a record deleted into
 // it and put back again. Nothing may crash, leak or hang; what was read

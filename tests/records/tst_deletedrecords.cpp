@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The deleted records kept beside a data file: their format read back and
 // read when damaged, old entries pruned, interrupted changes settled, and
 // a delete and its restore changing both files together.

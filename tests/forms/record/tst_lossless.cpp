@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the record window shows is what it keeps: looking at records never
 // changes the file, a type that is not in the kind's list survives, and the
 // boxes hold no more than their fields store, so typed text is never cut

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record window from the keyboard: the move keys with the save step and
 // the buttons' enabled state, in every kind of control, but not in an open
 // list or menu; the shortcuts of the menu commands; and where the focus goes

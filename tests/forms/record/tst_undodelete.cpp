@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Undo Delete and Deleted Records in the record window: a deleted record
 // comes back at its place or at the end of the file, byte for byte; Ctrl+Z
 // leaves a box's own typing to the box; Save File As takes the deleted
