@@ -235,7 +235,7 @@ private slots:
                                                               : static_cast<QObject*>(&summary);
         QAction* a = nullptr;
         for (QAction* candidate : owner->findChildren<QAction*>(action))
-            if (window != QStringLiteral("frame") || !w->isAncestorOf(candidate->parentWidget()))
+            if (window != QStringLiteral("frame") || !w->isAncestorOf(qobject_cast<QWidget*>(candidate->parent())))
                 a = candidate;
         QVERIFY(a);
         QCOMPARE(a->shortcut(), key);

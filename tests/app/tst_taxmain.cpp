@@ -661,6 +661,12 @@ private slots:
                 // A key through the window system, which drops the keys of
                 // a window a modal one blocks.
                 QScrollBar* bar = help.browser()->verticalScrollBar();
+                // A long guide is laid out a part at a time while the event
+                // loop runs: End goes to the end laid out so far.
+                for (int settled = -1, i = 0; i < 100 && bar->maximum() != settled; ++i) {
+                    settled = bar->maximum();
+                    QTest::qWait(20);
+                }
                 help.browser()->setFocus();
                 seen.before = bar->value();
                 QTest::keyClick(handle, Qt::Key_End);

@@ -37,7 +37,8 @@ enum class SortOrder;
 // The record window: one open data file, one record of it on display.
 //
 // The code of this class is split by subject:
-//   quillary.cpp          the form, showing and saving a record, moves, help
+//   quillary.cpp          the form, showing and saving a record, moves
+//   quillary_menus.cpp    the menus, the list of open windows, the help texts
 //   quillary_records.cpp  add, delete, undo, the sorts and the text search
 //   quillary_files.cpp    file commands, the recent-files menu, Quit
 //   quillary_import.cpp   importing a bank or card statement from CSV
