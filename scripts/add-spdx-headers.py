@@ -28,7 +28,7 @@ LICENCE_TAG = "SPDX" + "-License-Identifier:"
 COPYRIGHT_TAG = "SPDX" + "-FileCopyrightText:"
 
 # Files under another licence than the program's. The AppStream metadata
-# is under a permissive licence, as the AppStream specification asks.
+# is under a permissive licence, as AppStream asks of it.
 OTHER_LICENCES = [
     ("data/*.metainfo.xml*", "CC0-1.0"),
 ]
