@@ -20,6 +20,7 @@
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
 #include "records/datafile.h"
+#include "records/deletedchanges.h"
 #include "records/maintenance.h"
 #include "records/search.h"
 #include "records/sorting.h"
@@ -311,6 +312,16 @@ int main(int argc, char* argv[])
            100);
     report("delete the first record of 32,767",
            timeRuns([&] { openFresh(typical); }, [&] { return deleteRecord(file, 1); }), 100);
+    // As the record window deletes: the record kept beside the file, which
+    // is written twice around the data file's rewrite.
+    const QString kept = path + QStringLiteral(".deleted");
+    report("delete the middle record, kept among the deleted records",
+           timeRuns([&] { QFile::remove(kept); openFresh(typical); },
+                    [&] {
+                        return deleteRecordKept(file, kFull / 2, QDateTime::currentDateTime())
+                            == DeletedStatus::Ok;
+                    }),
+           100);
 
     std::printf("\nText search, one full scan (read all records, test each):\n");
     openFresh(typical);
