@@ -260,6 +260,8 @@ void Taxsum::recount()
 {
     summary_ = computeSummary(records_, year());
     counts_->setText(countsText(summary_, recordCount()));
+    // Read by its text, the figures, not only by its name.
+    counts_->setAccessibleName(counts_->text());
     notCountedLabel_->setText(u'&' + notCountedTitle(summary_));
     notCountedModel_->setRecords(summary_.notCounted);
     notCountedView_->setEnabled(!summary_.notCounted.empty());

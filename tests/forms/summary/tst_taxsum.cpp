@@ -96,6 +96,8 @@ private slots:
         QCOMPARE(s.year(), YearChoice(1996));
         QCOMPARE(child<QLabel>(s, "Counts")->text(),
                  QStringLiteral("1996: 4 records counted, 2 not counted, of 9 records in the file."));
+        // A screen reader reads the figures themselves.
+        QCOMPARE(child<QLabel>(s, "Counts")->accessibleName(), child<QLabel>(s, "Counts")->text());
         QCOMPARE(s.summary().sections[2].total, std::optional<Currency>(Currency{4227500}));
         QCOMPARE(s.summaryModel()->rowCount(), 4 + 45 + 4 + 3);
         QCOMPARE(child<QLabel>(s, "NotCountedLabel")->text(),
@@ -143,6 +145,8 @@ private slots:
         QTest::keyClick(year, Qt::Key_Down);
         QCOMPARE(s.year(), YearChoice(1995));
         QCOMPARE(s.summary().counted, 2);
+        QVERIFY2(child<QLabel>(s, "Counts")->accessibleName().startsWith(QStringLiteral("1995: 2 records counted")),
+                 qPrintable(child<QLabel>(s, "Counts")->accessibleName()));
         QCOMPARE(s.notCountedModel()->rowCount(), 0);
         QVERIFY(!child<QTableView>(s, "NotCounted")->isEnabled());
         QCOMPARE(child<QLabel>(s, "NotCountedLabel")->text(), QStringLiteral("&Not counted: none"));
