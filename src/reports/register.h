@@ -1,0 +1,136 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The register: every record of a file as a row of a table, sorted and
+// filtered as a view only. The file's order is never changed here.
+
+#include "platform/localeservices.h"
+#include "records/taxrecord.h"
+#include "reports/years.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace quillary {
+
+enum class RegisterColumn {
+    Number,
+    Kind,
+    Date,
+    Description,
+    Invoice,
+    Party,
+    Amount,
+    PayMethod,
+    Type,
+};
+inline constexpr int kRegisterColumns = 9;
+
+// The column captions: "No.", "Kind", "Date", "Description", "Invoice No.",
+// "Paid to / by", "Amount", "Pay Method", "Type".
+QString registerCaption(RegisterColumn column);
+
+// What a record is for the register, read once each time the record
+// changes, never while the table is painted or sorted.
+struct RegisterEntry {
+    std::optional<Kind> kind;       // none: a kind code that is none of 0 to 3
+    std::optional<QDate> date;      // none: the date field is not a date
+    std::optional<Currency> amount; // none: empty, not a number, or out of range
+    bool typeListed = true;         // the type is one of its kind's list
+    // Why the tax year summary adds the record to no figure
+    // (NotCountedReason bits, an unreadable date included); 0 when counted.
+    unsigned notCounted = 0;
+    // The fields the text filter searches, case folded, for a quick match.
+    QString haystack;
+
+    // Not counted by the summary, or a type not in the kind's list.
+    bool needsAttention() const { return notCounted != 0 || !typeListed; }
+};
+
+// The records of a file with their register entries.
+class RegisterData {
+public:
+    RegisterData() = default;
+    explicit RegisterData(std::vector<TaxRecord> records, const QLocale& locale = QLocale());
+
+    const std::vector<TaxRecord>& records() const { return records_; }
+    const TaxRecord& record(std::size_t i) const { return records_[i]; }
+    const RegisterEntry& entry(std::size_t i) const { return entries_[i]; }
+    std::size_t size() const { return records_.size(); }
+    // Every year that occurs among the dates, newest first.
+    const std::vector<int>& years() const { return years_; }
+    // Replaces the record at index i (record number i + 1) and reads it anew.
+    void setRecord(std::size_t i, const TaxRecord& record);
+
+private:
+    QLocale locale_;
+    std::vector<TaxRecord> records_;
+    std::vector<RegisterEntry> entries_;
+    std::vector<int> years_;
+};
+
+// The register entry of one record.
+RegisterEntry registerEntry(const TaxRecord& record, const DateReader& readDate,
+                            const QLocale& locale = QLocale());
+
+// The text a cell shows: the number; the kind's name ("Personal expense",
+// ...) or the stored code; the date, texts and type as stored without their
+// padding; the amount with two decimals and the locale's grouping
+// ("1,234.50"), or as stored when it is not a number.
+QString registerCellText(const RegisterData& data, std::size_t i, RegisterColumn column,
+                         const QLocale& locale = QLocale());
+
+// Why a cell is marked, in words, or empty: "This date cannot be read",
+// "This amount is not a number", "Not one of the categories of this kind's
+// list", "Not one of the four kinds", ...
+QString registerCellProblem(const RegisterData& data, std::size_t i, RegisterColumn column);
+
+// The indices of the records in the order of column: ascending or
+// descending by value (dates by date, amounts by amount, the number by
+// file order, texts by collator), values that cannot be read last in both
+// directions, equal values in file order.
+std::vector<int> registerOrder(const RegisterData& data, RegisterColumn column,
+                               Qt::SortOrder order, const QCollator& collator);
+
+// What the filters above the table ask for; each one left at its default
+// lets every record through.
+struct RegisterFilter {
+    YearChoice year;          // none: all years
+    std::optional<Kind> kind; // none: every kind
+    // With a kind: one type of its list; empty for any type.
+    QString type;
+    // With a kind: only the types not in its list (type is then ignored).
+    bool typeNotListed = false;
+    bool needsAttention = false;
+    // Found in the description, party, invoice or pay method, ignoring case.
+    QString text;
+
+    bool any() const
+    {
+        return year || kind || needsAttention || !text.isEmpty();
+    }
+};
+
+bool registerAccepts(const RegisterData& data, std::size_t i, const RegisterFilter& filter);
+
+// The indices of order that the filter lets through, in that order.
+std::vector<int> registerShown(const RegisterData& data, const std::vector<int>& order,
+                               const RegisterFilter& filter);
+
+// The sum of the readable amounts of the records at indices; none when it
+// leaves the currency range.
+std::optional<Currency> registerTotal(const RegisterData& data, const std::vector<int>& indices);
+
+// The rows at indices as tab-separated text for the clipboard: a header
+// line of the captions, then one line per row with the cells as shown (tabs
+// and line breaks inside a field become blanks), lines ended by "\n".
+QString registerTabText(const RegisterData& data, const std::vector<int>& indices,
+                        const QLocale& locale = QLocale());
+
+} // namespace quillary
