@@ -92,9 +92,10 @@ QString registerCellText(const RegisterData& data, std::size_t i, RegisterColumn
 QString registerCellProblem(const RegisterData& data, std::size_t i, RegisterColumn column);
 
 // The indices of the records in the order of column: ascending or
-// descending by value (dates by date, amounts by amount, the number by
-// file order, texts by collator), values that cannot be read last in both
-// directions, equal values in file order.
+// descending by value (the number by file order, the kind by its code,
+// dates by date, amounts by amount, texts and the type by collator), dates,
+// amounts and kind codes that cannot be read last in both directions, equal
+// values in file order.
 std::vector<int> registerOrder(const RegisterData& data, RegisterColumn column,
                                Qt::SortOrder order, const QCollator& collator);
 
@@ -103,9 +104,10 @@ std::vector<int> registerOrder(const RegisterData& data, RegisterColumn column,
 struct RegisterFilter {
     YearChoice year;          // none: all years
     std::optional<Kind> kind; // none: every kind
-    // With a kind: one type of its list; empty for any type.
+    // One type, as stored without its padding; empty for any type.
     QString type;
-    // With a kind: only the types not in its list (type is then ignored).
+    // Only records whose type is not in their kind's list (type is then
+    // ignored).
     bool typeNotListed = false;
     bool needsAttention = false;
     // Found in the description, party, invoice or pay method, ignoring case.
@@ -113,7 +115,8 @@ struct RegisterFilter {
 
     bool any() const
     {
-        return year || kind || needsAttention || !text.isEmpty();
+        return year || kind || !type.isEmpty() || typeNotListed || needsAttention
+            || !text.isEmpty();
     }
 };
 
