@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace quillary {
 
@@ -76,6 +77,30 @@ YearChoice defaultYearChoice(const std::vector<int>& yearsNewestFirst, QDate tod
     return std::nullopt;
 }
 
+unsigned notCountedReasons(const TaxRecord& record, const AmountReader& readAmount,
+                           CurrencyResult* amount)
+{
+    unsigned reasons = 0;
+    if (!kindFromCode(record.kindCode()))
+        reasons |= UnknownKind;
+    // The stored bytes, as the totals window reads them: the same value as
+    // the decoded text gives, without decoding the plain amounts.
+    const std::string_view stored = record.fieldBytes(Field::Amount);
+    const CurrencyResult value = readAmount(stored);
+    if (!value.ok()) {
+        // A blank is the only byte that decodes to a blank.
+        if (stored.find_first_not_of(' ') == std::string_view::npos)
+            reasons |= EmptyAmount;
+        else if (value.status == CurrencyStatus::OutOfRange)
+            reasons |= AmountOutOfRange;
+        else
+            reasons |= AmountNotANumber;
+    }
+    if (amount)
+        *amount = value;
+    return reasons;
+}
+
 QString NotCountedRecord::reasonText() const
 {
     QStringList parts;
@@ -126,30 +151,18 @@ Summary computeSummary(const DatedRecords& dated, YearChoice year, const QLocale
         if (year && recordYear && *recordYear != *year)
             continue;
 
-        unsigned reasons = 0;
-        const char code = record.kindCode();
-        if (code < '0' || code > '3')
-            reasons |= UnknownKind;
+        CurrencyResult value;
+        unsigned reasons = notCountedReasons(record, readAmount, &value);
         if (year && !recordYear)
             reasons |= UnreadableDate;
-        const QString amount = record.field(Field::Amount);
-        const CurrencyResult value = readAmount(amount);
-        if (!value.ok()) {
-            if (trimBlanks(amount).isEmpty())
-                reasons |= EmptyAmount;
-            else if (value.status == CurrencyStatus::OutOfRange)
-                reasons |= AmountOutOfRange;
-            else
-                reasons |= AmountNotANumber;
-        }
         if (reasons != 0) {
             summary.notCounted.push_back({int(i) + 1, trimBlanks(record.field(Field::Date)),
-                                          trimBlanks(amount),
+                                          trimBlanks(record.field(Field::Amount)),
                                           trimBlanks(record.field(Field::Description)), reasons});
             continue;
         }
 
-        const std::size_t k = std::size_t(code - '0');
+        const std::size_t k = std::size_t(record.kindCode() - '0');
         SummarySection& section = summary.sections[k];
         const QString type = trimBlanks(record.field(Field::Type));
         auto found = lineOf[k].constFind(type);

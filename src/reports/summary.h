@@ -16,6 +16,8 @@
 
 namespace quillary {
 
+class AmountReader;
+
 // The records of a file, each with the calendar year of its date. Dates are
 // read once, by the same recognition as the date sort (two-digit years
 // included), so that a change of year only counts again.
@@ -70,6 +72,14 @@ enum NotCountedReason : unsigned {
     AmountNotANumber = 8,
     AmountOutOfRange = 16, // a number no currency value can hold
 };
+
+// Why a record adds to no figure whatever the year: its kind code, and its
+// amount as the totals window reads it. UnreadableDate is never among them,
+// as a date matters only once a year is chosen. amount, when given, gets the
+// amount as read. The summary and the register both judge a record by this,
+// so that what the register marks is what the summary leaves out.
+unsigned notCountedReasons(const TaxRecord& record, const AmountReader& readAmount,
+                           CurrencyResult* amount = nullptr);
 
 struct NotCountedRecord {
     int number = 0; // record number in the file, from 1
