@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,15 @@ struct RegisterEntry {
     bool needsAttention() const { return notCounted != 0 || !typeListed; }
 };
 
-// The records of a file with their register entries.
+// The values of one column reduced to their order, for sorting by counting:
+// each record's place among the column's values, equal values sharing one.
+struct RegisterRanks {
+    std::vector<int> rank; // per record, below count; -1: the value cannot be read
+    int count = 0;
+};
+
+// The records of a file with their register entries. Not for two threads at
+// once: the sort ranks are worked out on first use, behind const.
 class RegisterData {
 public:
     RegisterData() = default;
@@ -66,13 +75,38 @@ public:
     // Every year that occurs among the dates, newest first.
     const std::vector<int>& years() const { return years_; }
     // Replaces the record at index i (record number i + 1) and reads it anew.
+    // The ranks of the columns whose value it keeps stay as they are.
     void setRecord(std::size_t i, const TaxRecord& record);
 
+    // The ranks of column, as registerOrder sorts by them. Worked out once
+    // and kept until a value of the column changes, so that sorting again,
+    // the other way round or after an edit elsewhere, is a counting pass;
+    // the texts' ranks are also worked out anew for a collator of other
+    // settings.
+    const RegisterRanks& ranks(RegisterColumn column, const QCollator& collator) const;
+
 private:
+    // What orders texts; QCollator cannot be compared.
+    struct CollatorSettings {
+        QLocale locale;
+        Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
+        bool numericMode = false;
+        bool ignorePunctuation = false;
+        friend bool operator==(const CollatorSettings&, const CollatorSettings&) = default;
+    };
+    struct CachedRanks {
+        RegisterRanks ranks;
+        bool valid = false;
+    };
+
+    void readYears();
+
     QLocale locale_;
     std::vector<TaxRecord> records_;
     std::vector<RegisterEntry> entries_;
     std::vector<int> years_;
+    mutable std::array<CachedRanks, kRegisterColumns> ranks_;
+    mutable std::optional<CollatorSettings> textsRankedBy_;
 };
 
 // The register entry of one record.

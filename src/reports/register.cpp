@@ -1,0 +1,496 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "reports/register.h"
+
+#include "records/categories.h"
+#include "records/cp1252.h"
+#include "reports/summary.h"
+#include "reports/totals.h"
+
+#include <QSet>
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace quillary {
+
+namespace {
+
+// The fields the text filter searches, in the order of the haystack.
+constexpr Field kHaystackFields[] = {Field::Description, Field::Party, Field::Invoice,
+                                     Field::PayMethod};
+constexpr QChar kHaystackSeparator = u'\n';
+
+// Each byte decodes to one UTF-16 unit, and folding keeps each unit one
+// unit, so every field keeps its width and its place in a haystack.
+struct HaystackPart {
+    qsizetype from;
+    qsizetype width;
+};
+constexpr std::array<HaystackPart, 4> haystackParts()
+{
+    std::array<HaystackPart, 4> parts{};
+    qsizetype from = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        parts[k] = {from, layoutOf(kHaystackFields[k]).width};
+        from += parts[k].width + 1;
+    }
+    return parts;
+}
+constexpr std::array<HaystackPart, 4> kHaystackParts = haystackParts();
+constexpr qsizetype kHaystackLength = kHaystackParts[3].from + kHaystackParts[3].width;
+
+QString haystackOf(const TaxRecord& record)
+{
+    QString text;
+    text.reserve(kHaystackLength);
+    for (Field f : kHaystackFields) {
+        if (!text.isEmpty())
+            text += kHaystackSeparator;
+        // At full width, padding included, as the search reads the fields:
+        // a text ending in a blank finds a word at the end of a field.
+        const FieldLayout l = layoutOf(f);
+        text += fromCp1252(record.data() + l.offset, l.width);
+    }
+    return std::move(text).toCaseFolded();
+}
+
+// Whether a haystack holds a folded needle inside one of its fields. A
+// needle with a line break could match across the separator of two fields,
+// which the search never does; only then is each field looked at alone.
+bool haystackHolds(QStringView haystack, QStringView needle)
+{
+    if (!needle.contains(kHaystackSeparator))
+        return haystack.contains(needle);
+    if (haystack.size() != kHaystackLength)
+        return false;
+    for (const HaystackPart& part : kHaystackParts)
+        if (haystack.sliced(part.from, part.width).contains(needle))
+            return true;
+    return false;
+}
+
+std::string_view withoutBlanks(std::string_view text)
+{
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+}
+
+// The categories of each kind, to look a type up without going down a list.
+const QSet<QString>& typeSet(Kind kind)
+{
+    static const std::array<QSet<QString>, 4> sets = [] {
+        std::array<QSet<QString>, 4> out;
+        for (int k = 0; k < 4; ++k) {
+            const QStringList& list = typeList(*kindFromCode(char('0' + k)));
+            out[std::size_t(k)] = QSet<QString>(list.begin(), list.end());
+        }
+        return out;
+    }();
+    return sets[std::size_t(kindCode(kind) - '0')];
+}
+
+RegisterEntry readEntry(const TaxRecord& record, const DateReader& readDate,
+                        const AmountReader& readAmount)
+{
+    RegisterEntry entry;
+    entry.kind = kindFromCode(record.kindCode());
+    entry.date = readDateField(readDate, record.fieldBytes(Field::Date));
+    CurrencyResult amount;
+    entry.notCounted = notCountedReasons(record, readAmount, &amount);
+    // A record without a date belongs to no year, so no year's summary
+    // counts it.
+    if (!entry.date)
+        entry.notCounted |= UnreadableDate;
+    if (amount.ok())
+        entry.amount = amount.value;
+    entry.typeListed =
+        entry.kind && typeSet(*entry.kind).contains(trimBlanks(record.field(Field::Type)));
+    entry.haystack = haystackOf(record);
+    return entry;
+}
+
+// The field a text column shows; none for the other columns.
+std::optional<Field> textField(RegisterColumn column)
+{
+    switch (column) {
+    case RegisterColumn::Description: return Field::Description;
+    case RegisterColumn::Invoice: return Field::Invoice;
+    case RegisterColumn::Party: return Field::Party;
+    case RegisterColumn::PayMethod: return Field::PayMethod;
+    case RegisterColumn::Type: return Field::Type;
+    case RegisterColumn::Number:
+    case RegisterColumn::Kind:
+    case RegisterColumn::Date:
+    case RegisterColumn::Amount: break;
+    }
+    return std::nullopt;
+}
+
+// Ranks from one key per record (none: cannot be read), equal keys sharing
+// a rank.
+template <typename Key>
+RegisterRanks ranksOfKeys(const std::vector<std::optional<Key>>& keys)
+{
+    std::vector<int> readable;
+    readable.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i])
+            readable.push_back(int(i));
+    std::sort(readable.begin(), readable.end(),
+              [&keys](int a, int b) { return *keys[std::size_t(a)] < *keys[std::size_t(b)]; });
+    RegisterRanks out;
+    out.rank.assign(keys.size(), -1);
+    for (std::size_t k = 0; k < readable.size(); ++k) {
+        if (k > 0 && *keys[std::size_t(readable[k - 1])] < *keys[std::size_t(readable[k])])
+            ++out.count;
+        out.rank[std::size_t(readable[k])] = out.count;
+    }
+    if (!readable.empty())
+        ++out.count;
+    return out;
+}
+
+// Ranks of the texts of a field by the collator. Files repeat their texts
+// (types, pay methods, parties, often descriptions), so each different text
+// is decoded and given a sort key once; the sort keys are compared only
+// while the ranks are made, never while the rows are sorted.
+RegisterRanks textRanks(const std::vector<TaxRecord>& records, Field field,
+                        const QCollator& collator)
+{
+    std::unordered_map<std::string_view, int> textNumber;
+    std::vector<std::string_view> texts;
+    std::vector<int> textOf(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string_view text = withoutBlanks(records[i].fieldBytes(field));
+        const auto [it, added] = textNumber.try_emplace(text, int(texts.size()));
+        if (added)
+            texts.push_back(text);
+        textOf[i] = it->second;
+    }
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (std::string_view text : texts)
+        keys.push_back(collator.sortKey(fromCp1252(text.data(), qsizetype(text.size()))));
+    std::vector<int> sorted(texts.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(), [&keys](int a, int b) {
+        return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0;
+    });
+    std::vector<int> rankOfText(texts.size());
+    int rank = -1;
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        // Texts the collator holds equal (by its case setting, say) share
+        // a rank, so that they keep their file order.
+        if (k == 0
+            || keys[std::size_t(sorted[k - 1])].compare(keys[std::size_t(sorted[k])]) != 0)
+            ++rank;
+        rankOfText[std::size_t(sorted[k])] = rank;
+    }
+    RegisterRanks out;
+    out.count = rank + 1;
+    out.rank.resize(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        out.rank[i] = rankOfText[std::size_t(textOf[i])];
+    return out;
+}
+
+// The filter made ready once for many records: the needle folded, the type
+// encoded as the fields store it.
+class FilterTest {
+public:
+    explicit FilterTest(const RegisterFilter& filter)
+        : filter_(filter)
+        , byType_(!filter.typeNotListed && !filter.type.isEmpty())
+        , needle_(filter.text.toCaseFolded())
+    {
+        if (byType_) {
+            type_ = toCp1252(filter.type);
+            // A type the code page cannot hold is in no field.
+            typeStorable_ = fromCp1252(type_) == filter.type;
+        }
+    }
+
+    bool operator()(const RegisterData& data, std::size_t i) const
+    {
+        const RegisterEntry& entry = data.entry(i);
+        if (filter_.year && (!entry.date || entry.date->year() != *filter_.year))
+            return false;
+        if (filter_.kind && entry.kind != filter_.kind)
+            return false;
+        if (filter_.typeNotListed && entry.typeListed)
+            return false;
+        if (byType_
+            && (!typeStorable_
+                || withoutBlanks(data.record(i).fieldBytes(Field::Type))
+                       != std::string_view(type_.constData(), std::size_t(type_.size()))))
+            return false;
+        if (filter_.needsAttention && !entry.needsAttention())
+            return false;
+        return needle_.isEmpty() || haystackHolds(entry.haystack, needle_);
+    }
+
+private:
+    const RegisterFilter& filter_;
+    bool byType_ = false;
+    QByteArray type_;
+    bool typeStorable_ = false;
+    QString needle_;
+};
+
+// A field's text for one line of the clipboard's table.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f')
+            c = u' ';
+    return text;
+}
+
+} // namespace
+
+QString registerCaption(RegisterColumn column)
+{
+    switch (column) {
+    case RegisterColumn::Number: return QStringLiteral("No.");
+    case RegisterColumn::Kind: return QStringLiteral("Kind");
+    case RegisterColumn::Date: return QStringLiteral("Date");
+    case RegisterColumn::Description: return QStringLiteral("Description");
+    case RegisterColumn::Invoice: return QStringLiteral("Invoice No.");
+    case RegisterColumn::Party: return QStringLiteral("Paid to / by");
+    case RegisterColumn::Amount: return QStringLiteral("Amount");
+    case RegisterColumn::PayMethod: return QStringLiteral("Pay Method");
+    case RegisterColumn::Type: return QStringLiteral("Type");
+    }
+    return {};
+}
+
+RegisterEntry registerEntry(const TaxRecord& record, const DateReader& readDate,
+                            const QLocale& locale)
+{
+    return readEntry(record, readDate, AmountReader(locale));
+}
+
+RegisterData::RegisterData(std::vector<TaxRecord> records, const QLocale& locale)
+    : locale_(locale)
+    , records_(std::move(records))
+{
+    const DateReader readDate(locale_);
+    const AmountReader readAmount(locale_);
+    entries_.reserve(records_.size());
+    for (const TaxRecord& record : records_)
+        entries_.push_back(readEntry(record, readDate, readAmount));
+    readYears();
+}
+
+void RegisterData::readYears()
+{
+    years_.clear();
+    for (const RegisterEntry& entry : entries_)
+        if (entry.date)
+            years_.push_back(entry.date->year());
+    std::sort(years_.begin(), years_.end(), std::greater<int>());
+    years_.erase(std::unique(years_.begin(), years_.end()), years_.end());
+}
+
+void RegisterData::setRecord(std::size_t i, const TaxRecord& record)
+{
+    const TaxRecord before = records_.at(i);
+    const RegisterEntry was = std::move(entries_[i]);
+    records_[i] = record;
+    entries_[i] = registerEntry(record, DateReader(locale_), locale_);
+    const RegisterEntry& now = entries_[i];
+    if (was.date != now.date)
+        readYears();
+
+    // A column's ranks depend on its values only; they stay right while
+    // the record's value in the column is what it was.
+    auto keep = [&](RegisterColumn column) {
+        if (const std::optional<Field> f = textField(column))
+            return withoutBlanks(before.fieldBytes(*f)) == withoutBlanks(record.fieldBytes(*f));
+        switch (column) {
+        case RegisterColumn::Kind: return before.kindCode() == record.kindCode();
+        case RegisterColumn::Date: return was.date == now.date;
+        case RegisterColumn::Amount: return was.amount == now.amount;
+        default: return true;
+        }
+    };
+    for (int c = 0; c < kRegisterColumns; ++c)
+        if (!keep(RegisterColumn(c)))
+            ranks_[std::size_t(c)].valid = false;
+}
+
+const RegisterRanks& RegisterData::ranks(RegisterColumn column, const QCollator& collator) const
+{
+    const std::optional<Field> text = textField(column);
+    if (text) {
+        const CollatorSettings settings{collator.locale(), collator.caseSensitivity(),
+                                        collator.numericMode(), collator.ignorePunctuation()};
+        if (textsRankedBy_ != settings) {
+            for (int c = 0; c < kRegisterColumns; ++c)
+                if (textField(RegisterColumn(c)))
+                    ranks_[std::size_t(c)].valid = false;
+            textsRankedBy_ = settings;
+        }
+    }
+    CachedRanks& cached = ranks_[std::size_t(column)];
+    if (cached.valid)
+        return cached.ranks;
+
+    if (text) {
+        cached.ranks = textRanks(records_, *text, collator);
+    } else if (column == RegisterColumn::Date) {
+        std::vector<std::optional<qint64>> days(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].date)
+                days[i] = entries_[i].date->toJulianDay();
+        cached.ranks = ranksOfKeys(days);
+    } else if (column == RegisterColumn::Amount) {
+        std::vector<std::optional<qint64>> units(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].amount)
+                units[i] = entries_[i].amount->units;
+        cached.ranks = ranksOfKeys(units);
+    } else if (column == RegisterColumn::Kind) {
+        cached.ranks.count = 4;
+        cached.ranks.rank.resize(records_.size());
+        for (std::size_t i = 0; i < records_.size(); ++i)
+            cached.ranks.rank[i] = entries_[i].kind ? records_[i].kindCode() - '0' : -1;
+    } else {
+        cached.ranks.count = int(records_.size());
+        cached.ranks.rank.resize(records_.size());
+        std::iota(cached.ranks.rank.begin(), cached.ranks.rank.end(), 0);
+    }
+    cached.valid = true;
+    return cached.ranks;
+}
+
+QString registerCellText(const RegisterData& data, std::size_t i, RegisterColumn column,
+                         const QLocale& locale)
+{
+    const TaxRecord& record = data.record(i);
+    const RegisterEntry& entry = data.entry(i);
+    switch (column) {
+    case RegisterColumn::Number: return QString::number(qulonglong(i) + 1);
+    case RegisterColumn::Kind:
+        return entry.kind ? sectionTitle(*entry.kind) : trimBlanks(record.field(Field::Kind));
+    case RegisterColumn::Date: return trimBlanks(record.field(Field::Date));
+    case RegisterColumn::Amount:
+        return entry.amount ? moneyText(*entry.amount, locale)
+                            : trimBlanks(record.field(Field::Amount));
+    default: break;
+    }
+    return trimBlanks(record.field(*textField(column)));
+}
+
+QString registerCellProblem(const RegisterData& data, std::size_t i, RegisterColumn column)
+{
+    const RegisterEntry& entry = data.entry(i);
+    switch (column) {
+    case RegisterColumn::Kind:
+        if (!entry.kind)
+            return QStringLiteral("Not one of the four kinds");
+        break;
+    case RegisterColumn::Date:
+        if (!entry.date)
+            return QStringLiteral("This date cannot be read");
+        break;
+    case RegisterColumn::Amount:
+        if (entry.notCounted & EmptyAmount)
+            return QStringLiteral("This amount is empty");
+        if (entry.notCounted & AmountNotANumber)
+            return QStringLiteral("This amount is not a number");
+        if (entry.notCounted & AmountOutOfRange)
+            return QStringLiteral("This amount is out of range");
+        break;
+    case RegisterColumn::Type:
+        if (!entry.kind)
+            return QStringLiteral("No list of categories: the kind is not one of the four");
+        if (!entry.typeListed)
+            return QStringLiteral("Not one of the categories of this kind's list");
+        break;
+    default: break;
+    }
+    return {};
+}
+
+std::vector<int> registerOrder(const RegisterData& data, RegisterColumn column,
+                               Qt::SortOrder order, const QCollator& collator)
+{
+    const RegisterRanks& ranks = data.ranks(column, collator);
+    // A counting sort on the ranks: stable, so equal values keep their
+    // file order whichever way round; the unreadable go into a last bucket.
+    const bool up = order == Qt::AscendingOrder;
+    const int last = ranks.count;
+    auto bucket = [&](int rank) { return rank < 0 ? last : up ? rank : last - 1 - rank; };
+    std::vector<int> start(std::size_t(last) + 2, 0);
+    for (int rank : ranks.rank)
+        ++start[std::size_t(bucket(rank)) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<int> out(ranks.rank.size());
+    for (std::size_t i = 0; i < ranks.rank.size(); ++i)
+        out[std::size_t(start[std::size_t(bucket(ranks.rank[i]))]++)] = int(i);
+    return out;
+}
+
+bool registerAccepts(const RegisterData& data, std::size_t i, const RegisterFilter& filter)
+{
+    return FilterTest(filter)(data, i);
+}
+
+std::vector<int> registerShown(const RegisterData& data, const std::vector<int>& order,
+                               const RegisterFilter& filter)
+{
+    if (!filter.any())
+        return order;
+    const FilterTest accepts(filter);
+    std::vector<int> shown;
+    shown.reserve(order.size());
+    for (int i : order)
+        if (accepts(data, std::size_t(i)))
+            shown.push_back(i);
+    return shown;
+}
+
+std::optional<Currency> registerTotal(const RegisterData& data, const std::vector<int>& indices)
+{
+    Currency total;
+    for (int i : indices) {
+        const std::optional<Currency>& amount = data.entry(std::size_t(i)).amount;
+        if (!amount)
+            continue;
+        const std::optional<Currency> sum = addCurrency(total, *amount);
+        if (!sum)
+            return std::nullopt;
+        total = *sum;
+    }
+    return total;
+}
+
+QString registerTabText(const RegisterData& data, const std::vector<int>& indices,
+                        const QLocale& locale)
+{
+    QString text;
+    auto addLine = [&text](const auto& cell) {
+        for (int c = 0; c < kRegisterColumns; ++c) {
+            if (c > 0)
+                text += u'\t';
+            text += oneLine(cell(RegisterColumn(c)));
+        }
+        text += u'\n';
+    };
+    addLine([](RegisterColumn column) { return registerCaption(column); });
+    for (int i : indices)
+        addLine([&](RegisterColumn column) {
+            return registerCellText(data, std::size_t(i), column, locale);
+        });
+    return text;
+}
+
+} // namespace quillary
