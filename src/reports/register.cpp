@@ -25,8 +25,8 @@ constexpr Field kHaystackFields[] = {Field::Description, Field::Party, Field::In
                                      Field::PayMethod};
 constexpr QChar kHaystackSeparator = u'\n';
 
-// Each byte decodes to one UTF-16 unit, and folding keeps each unit one
-// unit, so every field keeps its width and its place in a haystack.
+// Each byte decodes to one UTF-16 unit, folded to one unit, so every field
+// keeps its width and its place in a haystack.
 struct HaystackPart {
     qsizetype from;
     qsizetype width;
@@ -44,19 +44,45 @@ constexpr std::array<HaystackPart, 4> haystackParts()
 constexpr std::array<HaystackPart, 4> kHaystackParts = haystackParts();
 constexpr qsizetype kHaystackLength = kHaystackParts[3].from + kHaystackParts[3].width;
 
+// Case is ignored as QString's own search ignores it, the search's
+// containsText included: character by character, each folded to one
+// character, so a folded text keeps its length.
+QString folded(QString text)
+{
+    for (QChar& c : text)
+        c = c.toCaseFolded();
+    return text;
+}
+
+// Each byte's character folded: looking it up is many times faster than
+// decoding a field and folding it.
+const std::array<char16_t, 256>& foldedBytes()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> out{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            out[std::size_t(b)] = fromCp1252(&c, 1).at(0).toCaseFolded().unicode();
+        }
+        return out;
+    }();
+    return table;
+}
+
 QString haystackOf(const TaxRecord& record)
 {
-    QString text;
-    text.reserve(kHaystackLength);
+    const auto& folded = foldedBytes();
+    QString text(kHaystackLength, Qt::Uninitialized);
+    QChar* out = text.data();
     for (Field f : kHaystackFields) {
-        if (!text.isEmpty())
-            text += kHaystackSeparator;
+        if (out != text.data())
+            *out++ = kHaystackSeparator;
         // At full width, padding included, as the search reads the fields:
         // a text ending in a blank finds a word at the end of a field.
-        const FieldLayout l = layoutOf(f);
-        text += fromCp1252(record.data() + l.offset, l.width);
+        for (char c : record.fieldBytes(f))
+            *out++ = QChar(folded[static_cast<unsigned char>(c)]);
     }
-    return std::move(text).toCaseFolded();
+    return text;
 }
 
 // Whether a haystack holds a folded needle inside one of its fields. A
@@ -208,7 +234,7 @@ public:
     explicit FilterTest(const RegisterFilter& filter)
         : filter_(filter)
         , byType_(!filter.typeNotListed && !filter.type.isEmpty())
-        , needle_(filter.text.toCaseFolded())
+        , needle_(folded(filter.text))
     {
         if (byType_) {
             type_ = toCp1252(filter.type);
@@ -450,10 +476,20 @@ std::vector<int> registerShown(const RegisterData& data, const std::vector<int>&
     if (!filter.any())
         return order;
     const FilterTest accepts(filter);
+    // The records are tested in file order, in which their entries and
+    // texts lie one after another in memory, rather than jumping about in
+    // the order of a sort: many times faster on a large file.
+    enum : char { Left, Asked, Accepted };
+    std::vector<char> state(data.size(), Left);
+    for (int i : order)
+        state[std::size_t(i)] = Asked;
+    for (std::size_t i = 0; i < state.size(); ++i)
+        if (state[i] == Asked && accepts(data, i))
+            state[i] = Accepted;
     std::vector<int> shown;
     shown.reserve(order.size());
     for (int i : order)
-        if (accepts(data, std::size_t(i)))
+        if (state[std::size_t(i)] == Accepted)
             shown.push_back(i);
     return shown;
 }

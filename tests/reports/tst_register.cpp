@@ -223,7 +223,8 @@ private slots:
         QTest::newRow("a blank after the last word") << "beans " << true;
         QTest::newRow("byte E9 as é") << "CAFÉ" << true;
         QTest::newRow("Œ as œ") << "œuvre" << true;
-        QTest::newRow("µ by the Greek capital") << "Μ-1" << true;
+        QTest::newRow("µ by the Greek capital") << "\u039C-1" << true;
+        QTest::newRow("ß by the capital sharp s") << "STRA\u1E9EE" << true;
         QTest::newRow("not across two fields") << "beansacme" << false;
         QTest::newRow("not across a line break") << "uvre\nacme" << false;
         QTest::newRow("a line break inside a field") << "two\nlines" << true;
@@ -232,7 +233,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, found);
-        QByteArray bytes = makeRecord('3', "4/30/1996", "512", "INV-77µ-1", "Mastercard",
+        QByteArray bytes = makeRecord('3', "4/30/1996", "512", "INV-77µ-1", "Mastercard Straße",
                                       "Gifts to Charity", "Acme two\nlines", "coffee beans")
                                .bytes();
         bytes.replace(130 - 6, 6, "\xC9\x8C" "uvre"); // description ends "ÉŒuvre"
