@@ -71,7 +71,7 @@ const std::array<char16_t, 256>& foldedBytes()
 
 QString haystackOf(const TaxRecord& record)
 {
-    const auto& folded = foldedBytes();
+    const auto& fold = foldedBytes();
     QString text(kHaystackLength, Qt::Uninitialized);
     QChar* out = text.data();
     for (Field f : kHaystackFields) {
@@ -80,7 +80,7 @@ QString haystackOf(const TaxRecord& record)
         // At full width, padding included, as the search reads the fields:
         // a text ending in a blank finds a word at the end of a field.
         for (char c : record.fieldBytes(f))
-            *out++ = QChar(folded[static_cast<unsigned char>(c)]);
+            *out++ = QChar(fold[static_cast<unsigned char>(c)]);
     }
     return text;
 }
