@@ -110,11 +110,13 @@ struct Figure {
 void print(const std::vector<Figure>& figures)
 {
     for (const Figure& f : figures) {
+        // Padded as characters, not bytes, so that "café" keeps the column.
+        const QByteArray what = f.what.leftJustified(54).toLocal8Bit();
         if (f.targetMs > 0)
-            std::printf("  %-54s %7.1f ms   target: under %.0f ms -> %s\n", qPrintable(f.what),
-                        f.ms, f.targetMs, f.ms < f.targetMs ? "met" : "MISSED");
+            std::printf("  %s %7.1f ms   target: under %.0f ms -> %s\n", what.constData(), f.ms,
+                        f.targetMs, f.ms < f.targetMs ? "met" : "MISSED");
         else
-            std::printf("  %-54s %7.1f ms\n", qPrintable(f.what), f.ms);
+            std::printf("  %s %7.1f ms\n", what.constData(), f.ms);
     }
 }
 
