@@ -127,9 +127,10 @@ QString registerCellProblem(const RegisterData& data, std::size_t i, RegisterCol
 
 // The indices of the records in the order of column: ascending or
 // descending by value (the number by file order, the kind by its code,
-// dates by date, amounts by amount, texts and the type by collator), dates,
-// amounts and kind codes that cannot be read last in both directions, equal
-// values in file order.
+// dates by date, amounts by amount, texts and the type without their
+// padding by collator), dates, amounts and kind codes that cannot be read
+// last in both directions and among themselves in file order, equal values
+// in file order.
 std::vector<int> registerOrder(const RegisterData& data, RegisterColumn column,
                                Qt::SortOrder order, const QCollator& collator);
 
