@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
+#include "records/bulkchanges.h"
 #include "records/maintenance.h"
 
 #include <QFileInfo>
@@ -123,52 +124,86 @@ bool settleDeletedOf(const DataFile& file, QString* error)
 DeletedStatus deleteRecordKept(DataFile& file, int n, const QDateTime& when, DeletedEntry* kept,
                                QString* error, bool acceptDamaged)
 {
+    std::vector<DeletedEntry> entries;
+    const DeletedStatus status =
+        deleteRecordsKept(file, {n}, when, kept ? &entries : nullptr, error, acceptDamaged);
+    if (status == DeletedStatus::Ok && kept)
+        *kept = entries.front();
+    return status;
+}
+
+DeletedStatus deleteRecordsKept(DataFile& file, const std::vector<int>& numbers,
+                                const QDateTime& when, std::vector<DeletedEntry>* kept,
+                                QString* error, bool acceptDamaged)
+{
+    std::vector<int> chosen = numbers;
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    if (kept)
+        kept->clear();
+    if (chosen.empty())
+        return DeletedStatus::Ok;
     QByteArray contents;
     if (!readDataContents(file, contents, error))
         return DeletedStatus::Failed;
     const qsizetype count = contents.size() / kRecordLength;
-    if (n < 1 || n > count) {
-        setError(error, QStringLiteral("There is no record %1 in the data file.").arg(n));
-        return DeletedStatus::Failed;
+    for (int n : chosen) {
+        if (n < 1 || n > count) {
+            setError(error, QStringLiteral("There is no record %1 in the data file.").arg(n));
+            return DeletedStatus::Failed;
+        }
     }
     DeletedFile sidecar;
     if (const DeletedStatus status = prepare(file, contents, sidecar, error, acceptDamaged);
         status != DeletedStatus::Ok)
         return status;
 
-    const qsizetype at = qsizetype(n - 1) * kRecordLength;
-    QByteArray after = contents.left(count * kRecordLength);
-    after.remove(at, kRecordLength);
-    DeletedEntry entry;
-    entry.record = TaxRecord::fromBytes(contents.constData() + at, kRecordLength);
-    entry.deletedAt = toTheMillisecond(when);
-    entry.position = n;
-    entry.state = DeletedState::DeletePending;
-    entry.mark = changeMark(contents, after);
-    std::vector<DeletedEntry> entries = std::move(sidecar.entries);
-    entries.push_back(entry);
+    // The records that stay, in one pass; the trailing fragment goes, as
+    // with deleteRecord.
+    QByteArray after;
+    after.reserve((count - qsizetype(chosen.size())) * kRecordLength);
+    qsizetype from = 0; // first record not yet copied, from 0
+    for (int n : chosen) {
+        after.append(contents.constData() + from * kRecordLength, (n - 1 - from) * kRecordLength);
+        from = n;
+    }
+    after.append(contents.constData() + from * kRecordLength, (count - from) * kRecordLength);
 
-    // 1. The record among the deleted ones, marked as a delete under way.
+    // All of them one change: one mark, one moment, so that whoever settles
+    // an interruption keeps all of them or none.
+    const ChangeMark mark = changeMark(contents, after);
+    const QDateTime at = toTheMillisecond(when);
+    std::vector<DeletedEntry> entries = std::move(sidecar.entries);
+    const std::size_t first = entries.size();
+    for (int n : chosen) {
+        DeletedEntry entry;
+        entry.record = TaxRecord::fromBytes(contents.constData() + qsizetype(n - 1) * kRecordLength,
+                                            kRecordLength);
+        entry.deletedAt = at;
+        entry.position = n;
+        entry.state = DeletedState::DeletePending;
+        entry.mark = mark;
+        entries.push_back(entry);
+    }
+
+    // 1. The records among the deleted ones, marked as a delete under way.
     if (!writeSidecar(file, entries, error))
         return DeletedStatus::Failed;
-    // 2. The record out of the data file.
+    // 2. The records out of the data file.
     const bool replaced = replaceDataContents(file, after, error);
-    // 3. The mark settled: kept when the record left the data file, gone
-    // when it is still there. Should this write fail, whoever reads the
-    // file next settles the mark the same way.
-    entries.back().mark = ChangeMark{};
-    entries.back().state = DeletedState::Kept;
-    if (!replaced && file.isOpen())
-        entries.pop_back();
-    writeSidecar(file, entries, nullptr);
-    if (!replaced)
-        return DeletedStatus::Failed;
-    if (kept) {
-        *kept = entry;
-        kept->state = DeletedState::Kept;
-        kept->mark = ChangeMark{};
+    // 3. The marks settled: kept when the records left the data file, gone
+    // when they are still there. Should this write fail, whoever reads the
+    // file next settles the marks the same way.
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        entries[i].mark = ChangeMark{};
+        entries[i].state = DeletedState::Kept;
     }
-    return DeletedStatus::Ok;
+    if (kept && replaced)
+        kept->assign(entries.begin() + std::ptrdiff_t(first), entries.end());
+    if (!replaced && file.isOpen())
+        entries.resize(first);
+    writeSidecar(file, entries, nullptr);
+    return replaced ? DeletedStatus::Ok : DeletedStatus::Failed;
 }
 
 DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wanted,
