@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quillary {
 
@@ -220,17 +221,30 @@ DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wa
         return status;
     std::vector<DeletedEntry> entries = std::move(sidecar.entries);
 
+    // Each entry wanted is the first of the same entries kept, looked for
+    // among those kept from its number only (in file order): thousands
+    // put back at once are not each compared with all the others.
+    std::vector<std::size_t> byNumber(entries.size());
+    std::iota(byNumber.begin(), byNumber.end(), 0);
+    std::stable_sort(byNumber.begin(), byNumber.end(), [&](std::size_t a, std::size_t b) {
+        return entries[a].position < entries[b].position;
+    });
+    std::vector<bool> taken(entries.size(), false);
     std::vector<std::size_t> chosen;
+    chosen.reserve(wanted.size());
     for (const DeletedEntry& w : wanted) {
-        const auto it = std::find_if(entries.begin(), entries.end(),
-                                     [&](const DeletedEntry& e) { return e.sameAs(w); });
-        const std::size_t index = std::size_t(it - entries.begin());
-        if (it == entries.end()
-            || std::find(chosen.begin(), chosen.end(), index) != chosen.end()) {
+        const auto from = std::lower_bound(
+            byNumber.begin(), byNumber.end(), w.position,
+            [&](std::size_t i, int position) { return entries[i].position < position; });
+        const auto it = std::find_if(from, byNumber.end(), [&](std::size_t i) {
+            return entries[i].position != w.position || entries[i].sameAs(w);
+        });
+        if (it == byNumber.end() || entries[*it].position != w.position || taken[*it]) {
             setError(error, QStringLiteral("The record is no longer among the deleted records."));
             return DeletedStatus::NotKept;
         }
-        chosen.push_back(index);
+        taken[*it] = true;
+        chosen.push_back(*it);
     }
     if (chosen.empty())
         return DeletedStatus::Ok;
@@ -242,17 +256,29 @@ DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wa
         return DeletedStatus::TooMany;
     }
 
-    QByteArray after = contents.left(count * kRecordLength);
+    // Where each record goes, worked out on numbers (a record of the file
+    // as it is, or minus one plus the place in chosen of an entry put back)
+    // and the bytes moved once: thousands of records put back one by one
+    // into the bytes would move the whole file each time.
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    order.reserve(order.size() + chosen.size());
     int first = 0;
-    for (std::size_t index : chosen) {
-        const DeletedEntry& e = entries[index];
-        const int records = int(after.size() / kRecordLength);
-        const int number = place == RestorePlace::End ? records + 1
-                                                      : std::min(e.position, records + 1);
-        after.insert(qsizetype(number - 1) * kRecordLength, e.record.data(), kRecordLength);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const int records = int(order.size());
+        const int number = place == RestorePlace::End
+            ? records + 1
+            : std::min(entries[chosen[i]].position, records + 1);
+        order.insert(order.begin() + (number - 1), -1 - int(i));
         if (first == 0)
             first = number;
     }
+    QByteArray after;
+    after.reserve(qsizetype(order.size()) * kRecordLength);
+    for (int from : order)
+        after.append(from >= 0 ? contents.constData() + qsizetype(from) * kRecordLength
+                               : entries[chosen[std::size_t(-1 - from)]].record.data(),
+                     kRecordLength);
     const ChangeMark mark = changeMark(contents, after);
     for (std::size_t index : chosen) {
         entries[index].state = DeletedState::RestorePending;
@@ -271,12 +297,9 @@ DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wa
         entries[index].mark = ChangeMark{};
     }
     if (back) {
-        std::vector<bool> drop(entries.size(), false);
-        for (std::size_t index : chosen)
-            drop[index] = true;
         std::vector<DeletedEntry> left;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!drop[i])
+            if (!taken[i])
                 left.push_back(std::move(entries[i]));
         entries = std::move(left);
     }

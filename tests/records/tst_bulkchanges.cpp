@@ -553,6 +553,45 @@ private slots:
             QVERIFY(!QFile::exists(sidecarPath()));
     }
 
+    // Entries of a delete that cannot all be put back: none is, and both
+    // files stay as they are.
+    void restoreRefused_data()
+    {
+        QTest::addColumn<QList<int>>("given"); // places in kept; -1: an entry never kept
+        QTest::newRow("one twice") << QList<int>{0, 1, 2, 1};
+        QTest::newRow("one never kept among them") << QList<int>{0, 1, -1, 2};
+        QTest::newRow("the same bytes and number, another moment") << QList<int>{0, -2};
+    }
+    void restoreRefused()
+    {
+        QFETCH(QList<int>, given);
+        writeBytes(path_, bytesOf(variedRecords(20)));
+        FileServices files;
+        DataFile file(files);
+        QCOMPARE(file.open(path_), OpenStatus::Ok);
+        std::vector<DeletedEntry> kept;
+        QCOMPARE(deleteRecordsKept(file, {3, 8, 13}, kWhen, &kept), DeletedStatus::Ok);
+        const QByteArray data = fileContents(path_);
+        const QByteArray side = fileContents(sidecarPath());
+        std::vector<DeletedEntry> entries;
+        for (int g : given) {
+            DeletedEntry e = kept[1];
+            if (g == -1)
+                e.record = varied(8 + 1);
+            else if (g == -2)
+                e.deletedAt = kWhen.addMSecs(1);
+            else
+                e = kept[std::size_t(g)];
+            entries.push_back(e);
+        }
+        QString error;
+        QCOMPARE(restoreDeleted(file, entries, RestorePlace::OwnNumber, nullptr, &error),
+                 DeletedStatus::NotKept);
+        QCOMPARE(error, QStringLiteral("The record is no longer among the deleted records."));
+        QCOMPARE(fileContents(path_), data);
+        QCOMPARE(fileContents(sidecarPath()), side);
+    }
+
     // A delete that cannot be made as asked deletes nothing and keeps
     // nothing.
     void deleteKeptRefused_data()
