@@ -1,10 +1,15 @@
 // SPDX-FileCopyrightText: The Quillary developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The kill test's child: one operation through the record window, after
-// which it waits to be killed (see killtest.cpp).
+// The kill test's child: one operation through the record window, or one
+// change of many records, after which it waits to be killed (see
+// killtest.cpp).
 
 #include "kill/killrun.h"
+
+#include "records/bulkchanges.h"
+#include "records/datafile.h"
+#include "records/deletedchanges.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -15,13 +20,56 @@
 
 namespace quillary::killtest {
 
+namespace {
+
+// The changes of many records, made as the register window makes them (the
+// window is not built yet): on the data file opened through the run's file
+// services, its deleted records settled first, the changes worked out
+// before the child says it is ready.
+struct Bulk {
+    explicit Bulk(FileServices& files)
+        : file(files)
+    {
+    }
+    bool prepare(const QString& operation, const QString& path)
+    {
+        std::vector<TaxRecord> records;
+        if (file.open(path) != OpenStatus::Ok || !settleDeletedOf(file) || !file.readAll(records))
+            return false;
+        if (operation == QLatin1String("bulktype"))
+            changes = kindAndTypeChanges(records, spreadNumbers(kBulkTyped), Kind{true, false},
+                                         QStringLiteral("Supplies"));
+        return true;
+    }
+    // Why the change failed; empty when it was made.
+    QString run(const QString& operation)
+    {
+        QString error;
+        if (operation == QLatin1String("bulktype")) {
+            if (applyChanges(file, changes, false, &error) == ChangeStatus::Ok)
+                return QString();
+        } else if (deleteRecordsKept(file, spreadNumbers(kBulkDeleted),
+                                     QDateTime::currentDateTime(), nullptr, &error)
+                   == DeletedStatus::Ok) {
+            return QString();
+        }
+        return error.isEmpty() ? QStringLiteral("failed") : error;
+    }
+
+    DataFile file;
+    std::vector<RecordChange> changes;
+};
+
+} // namespace
+
 int runChild(const QString& operation, const QString& folder, const QString& scratch, bool finish)
 {
     Run run(scratch);
     const QString data = folder + u'/' + kData;
-    Quillary* w = run.open(data);
-    if (!w) {
-        std::fprintf(stderr, "child: no window on %s\n", qPrintable(data));
+    Bulk bulk(run.files);
+    Quillary* w = nullptr;
+    if (isBulk(operation) ? !bulk.prepare(operation, data) : !(w = run.open(data))) {
+        std::fprintf(stderr, "child: %s cannot be opened\n", qPrintable(data));
         return 2;
     }
     auto click = [w](const char* name) {
@@ -78,9 +126,14 @@ int runChild(const QString& operation, const QString& folder, const QString& scr
     } else if (operation == QLatin1String("restore")) {
         w->delrecs_Click();
     }
+    const QString bulkFailure = isBulk(operation) ? bulk.run(operation) : QString();
     const qint64 us = timer.nsecsElapsed() / 1000;
     std::printf("done %lld\n", static_cast<long long>(us));
     std::fflush(stdout);
+    if (!bulkFailure.isEmpty()) {
+        std::fprintf(stderr, "child: %s: %s\n", qPrintable(operation), qPrintable(bulkFailure));
+        return 4;
+    }
     if (!run.dialogs.shown.isEmpty()) {
         std::fprintf(stderr, "child: unexpected boxes: %s\n",
                      qPrintable(run.dialogs.shown.join(QStringLiteral(" | "))));

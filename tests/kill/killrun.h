@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
 #include "platform/settingsstore.h"
+#include "records/taxrecord.h"
 #include "session/appstate.h"
 #include "support/pdfprinter.h"
 #include "support/testplatform.h"
@@ -25,12 +26,31 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <vector>
+
 namespace quillary::killtest {
 
 // How many records the restore deletes first (from the middle) and puts back.
 inline constexpr int kRestored = 3;
 inline const QString kData = QStringLiteral("Taxrecs.dat");
 inline const QString kOther = QStringLiteral("other.dat");
+
+// The changes of many records at once, which the register window makes:
+// the kind and type of 10,000 records, and 50 records deleted and kept,
+// each spread evenly through the file of 32,767 records.
+inline constexpr int kBulkTyped = 10000;
+inline constexpr int kBulkDeleted = 50;
+inline bool isBulk(const QString& operation)
+{
+    return operation.startsWith(QLatin1String("bulk"));
+}
+inline std::vector<int> spreadNumbers(int count)
+{
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back(1 + int(qint64(i) * kMaxRecords / count));
+    return numbers;
+}
 
 // Answers every box as a user pressing Enter would, remembering what was
 // shown; the Save File As dialog answers with the name given.

@@ -1,28 +1,36 @@
 // SPDX-FileCopyrightText: The Quillary developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The kill test: every way the record window rewrites a data file, killed
-// with SIGKILL at random moments, must leave the file byte for byte as it
-// was or as the operation makes it, never a mixture, a shorter file or none
-// at all; and nothing a later start could take for data.
+// The kill test: every way the record window rewrites a data file, and
+// every change of many records the register window makes, killed with
+// SIGKILL at random moments, must leave the file byte for byte as it was
+// or as the operation makes it, never a mixture, a shorter file or none at
+// all; and nothing a later start could take for data.
 //
 // The operations, each on a fresh copy of a file of 32,767 records (32,766
 // for the add, which makes it full): delete a record in the middle, sort by
 // date, sort by type, add a record at the end, save an edited record, Save
 // File As over an existing file, Undo Delete of a record deleted before,
-// and Deleted Records putting three deleted records back at the end. Each
+// Deleted Records putting three deleted records back at the end; and the
+// bulk changes: the kind and type of 10,000 records spread through the file
+// set in one change ("bulktype"), and 50 records spread through it deleted
+// in one change and kept among the deleted records ("bulkdelete"). Each
 // runs in a child process (this program again, with --child; killchild.cpp)
-// through the real record window, after which it waits to be killed; the parent kills it after a random delay that
-// spans the operation's whole length and a little more. Half the copies are
-// dated an earlier day, so that the operation first makes its backup copy,
-// which must then be the old content whole, or not there.
+// through the real record window, the bulk changes through the records
+// functions the register window calls, on a data file of the child's file
+// services; the child then waits to be killed. The parent kills it after a
+// random delay that spans the operation's whole length and a little more.
+// Half the copies are dated an earlier day, so that the operation first
+// makes its backup copy, which must then be the old content whole, or not
+// there.
 //
-// A delete, an undo and a restore change two files: the data file and the
-// deleted records kept beside it ("Taxrecs.dat.deleted"). After a kill the
-// two, the deleted records read as any reader reads them (an interrupted
-// change settled against the data file), must be both old or both new: a
-// record is in the data file or among the deleted records, never lost and
-// never in both. No other operation may leave deleted records.
+// A delete, an undo, a restore and a bulk delete change two files: the
+// data file and the deleted records kept beside it ("Taxrecs.dat.deleted").
+// After a kill the two, the deleted records read as any reader reads them
+// (an interrupted change settled against the data file), must be both old
+// or both new: a record is in the data file or among the deleted records,
+// never lost and never in both. No other operation may leave deleted
+// records.
 //
 // After each kill, a later start (the owner of the record windows opening
 // the file, in this process) must open the file with its count of records,
@@ -33,7 +41,7 @@
 //   killtest [--kills-per-operation N] [--seed S]
 //
 // CTest runs it with a few kills per operation; run by hand it kills each
-// operation 40 times (240 kills) and prints a table of what it found.
+// operation 40 times (400 kills) and prints a table of what it found.
 
 #include "forms/record/quillary.h"
 #include "kill/killrun.h"
@@ -63,8 +71,8 @@ using namespace quillary::killtest;
 
 namespace {
 
-const QStringList kOperations{"delete", "sortdate", "sorttype", "add",
-                              "edit",   "saveas",   "undo",     "restore"};
+const QStringList kOperations{"delete", "sortdate", "sorttype", "add",      "edit",
+                              "saveas", "undo",     "restore",  "bulktype", "bulkdelete"};
 
 // Records as the record window writes them, so that its save step writes
 // a record back byte for byte unchanged; kinds, types and days at random,
@@ -245,7 +253,7 @@ private:
     bool twoFiles(const QString& op) const
     {
         return op == QLatin1String("delete") || op == QLatin1String("undo")
-            || op == QLatin1String("restore");
+            || op == QLatin1String("restore") || op == QLatin1String("bulkdelete");
     }
     // The data file as the operation's folder starts.
     QByteArray start(const QString& op) const { return op == QLatin1String("add") ? allButOne_ : full_; }
@@ -273,8 +281,14 @@ private:
     }
     KeptList keptAfter(const QString& op) const
     {
-        return op == QLatin1String("delete") ? KeptList{qMakePair(record(kMiddle), kMiddle)}
-                                             : KeptList{};
+        KeptList kept;
+        if (op == QLatin1String("delete"))
+            kept << qMakePair(record(kMiddle), kMiddle);
+        for (int n : op == QLatin1String("bulkdelete") ? spreadNumbers(kBulkDeleted)
+                                                        : std::vector<int>{})
+            kept << qMakePair(record(n), n);
+        std::sort(kept.begin(), kept.end());
+        return kept;
     }
 
     // A fresh folder with the operation's files, the data file last changed
