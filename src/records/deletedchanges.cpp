@@ -6,12 +6,14 @@
 #include "platform/errors.h"
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
+#include "records/bulkchanges.h"
 #include "records/maintenance.h"
 
 #include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quillary {
 
@@ -123,52 +125,86 @@ bool settleDeletedOf(const DataFile& file, QString* error)
 DeletedStatus deleteRecordKept(DataFile& file, int n, const QDateTime& when, DeletedEntry* kept,
                                QString* error, bool acceptDamaged)
 {
+    std::vector<DeletedEntry> entries;
+    const DeletedStatus status =
+        deleteRecordsKept(file, {n}, when, kept ? &entries : nullptr, error, acceptDamaged);
+    if (status == DeletedStatus::Ok && kept)
+        *kept = entries.front();
+    return status;
+}
+
+DeletedStatus deleteRecordsKept(DataFile& file, const std::vector<int>& numbers,
+                                const QDateTime& when, std::vector<DeletedEntry>* kept,
+                                QString* error, bool acceptDamaged)
+{
+    std::vector<int> chosen = numbers;
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    if (kept)
+        kept->clear();
+    if (chosen.empty())
+        return DeletedStatus::Ok;
     QByteArray contents;
     if (!readDataContents(file, contents, error))
         return DeletedStatus::Failed;
     const qsizetype count = contents.size() / kRecordLength;
-    if (n < 1 || n > count) {
-        setError(error, QStringLiteral("There is no record %1 in the data file.").arg(n));
-        return DeletedStatus::Failed;
+    for (int n : chosen) {
+        if (n < 1 || n > count) {
+            setError(error, QStringLiteral("There is no record %1 in the data file.").arg(n));
+            return DeletedStatus::Failed;
+        }
     }
     DeletedFile sidecar;
     if (const DeletedStatus status = prepare(file, contents, sidecar, error, acceptDamaged);
         status != DeletedStatus::Ok)
         return status;
 
-    const qsizetype at = qsizetype(n - 1) * kRecordLength;
-    QByteArray after = contents.left(count * kRecordLength);
-    after.remove(at, kRecordLength);
-    DeletedEntry entry;
-    entry.record = TaxRecord::fromBytes(contents.constData() + at, kRecordLength);
-    entry.deletedAt = toTheMillisecond(when);
-    entry.position = n;
-    entry.state = DeletedState::DeletePending;
-    entry.mark = changeMark(contents, after);
-    std::vector<DeletedEntry> entries = std::move(sidecar.entries);
-    entries.push_back(entry);
+    // The records that stay, in one pass; the trailing fragment goes, as
+    // with deleteRecord.
+    QByteArray after;
+    after.reserve((count - qsizetype(chosen.size())) * kRecordLength);
+    qsizetype from = 0; // first record not yet copied, from 0
+    for (int n : chosen) {
+        after.append(contents.constData() + from * kRecordLength, (n - 1 - from) * kRecordLength);
+        from = n;
+    }
+    after.append(contents.constData() + from * kRecordLength, (count - from) * kRecordLength);
 
-    // 1. The record among the deleted ones, marked as a delete under way.
+    // All of them one change: one mark, one moment, so that whoever settles
+    // an interruption keeps all of them or none.
+    const ChangeMark mark = changeMark(contents, after);
+    const QDateTime at = toTheMillisecond(when);
+    std::vector<DeletedEntry> entries = std::move(sidecar.entries);
+    const std::size_t first = entries.size();
+    for (int n : chosen) {
+        DeletedEntry entry;
+        entry.record = TaxRecord::fromBytes(contents.constData() + qsizetype(n - 1) * kRecordLength,
+                                            kRecordLength);
+        entry.deletedAt = at;
+        entry.position = n;
+        entry.state = DeletedState::DeletePending;
+        entry.mark = mark;
+        entries.push_back(entry);
+    }
+
+    // 1. The records among the deleted ones, marked as a delete under way.
     if (!writeSidecar(file, entries, error))
         return DeletedStatus::Failed;
-    // 2. The record out of the data file.
+    // 2. The records out of the data file.
     const bool replaced = replaceDataContents(file, after, error);
-    // 3. The mark settled: kept when the record left the data file, gone
-    // when it is still there. Should this write fail, whoever reads the
-    // file next settles the mark the same way.
-    entries.back().mark = ChangeMark{};
-    entries.back().state = DeletedState::Kept;
-    if (!replaced && file.isOpen())
-        entries.pop_back();
-    writeSidecar(file, entries, nullptr);
-    if (!replaced)
-        return DeletedStatus::Failed;
-    if (kept) {
-        *kept = entry;
-        kept->state = DeletedState::Kept;
-        kept->mark = ChangeMark{};
+    // 3. The marks settled: kept when the records left the data file, gone
+    // when they are still there. Should this write fail, whoever reads the
+    // file next settles the marks the same way.
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        entries[i].mark = ChangeMark{};
+        entries[i].state = DeletedState::Kept;
     }
-    return DeletedStatus::Ok;
+    if (kept && replaced)
+        kept->assign(entries.begin() + std::ptrdiff_t(first), entries.end());
+    if (!replaced && file.isOpen())
+        entries.resize(first);
+    writeSidecar(file, entries, nullptr);
+    return replaced ? DeletedStatus::Ok : DeletedStatus::Failed;
 }
 
 DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wanted,
@@ -185,17 +221,30 @@ DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wa
         return status;
     std::vector<DeletedEntry> entries = std::move(sidecar.entries);
 
+    // Each entry wanted is the first of the same entries kept, looked for
+    // among those kept from its number only (in file order): thousands
+    // put back at once are not each compared with all the others.
+    std::vector<std::size_t> byNumber(entries.size());
+    std::iota(byNumber.begin(), byNumber.end(), 0);
+    std::stable_sort(byNumber.begin(), byNumber.end(), [&](std::size_t a, std::size_t b) {
+        return entries[a].position < entries[b].position;
+    });
+    std::vector<bool> taken(entries.size(), false);
     std::vector<std::size_t> chosen;
+    chosen.reserve(wanted.size());
     for (const DeletedEntry& w : wanted) {
-        const auto it = std::find_if(entries.begin(), entries.end(),
-                                     [&](const DeletedEntry& e) { return e.sameAs(w); });
-        const std::size_t index = std::size_t(it - entries.begin());
-        if (it == entries.end()
-            || std::find(chosen.begin(), chosen.end(), index) != chosen.end()) {
+        const auto from = std::lower_bound(
+            byNumber.begin(), byNumber.end(), w.position,
+            [&](std::size_t i, int position) { return entries[i].position < position; });
+        const auto it = std::find_if(from, byNumber.end(), [&](std::size_t i) {
+            return entries[i].position != w.position || entries[i].sameAs(w);
+        });
+        if (it == byNumber.end() || entries[*it].position != w.position || taken[*it]) {
             setError(error, QStringLiteral("The record is no longer among the deleted records."));
             return DeletedStatus::NotKept;
         }
-        chosen.push_back(index);
+        taken[*it] = true;
+        chosen.push_back(*it);
     }
     if (chosen.empty())
         return DeletedStatus::Ok;
@@ -207,17 +256,29 @@ DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wa
         return DeletedStatus::TooMany;
     }
 
-    QByteArray after = contents.left(count * kRecordLength);
+    // Where each record goes, worked out on numbers (a record of the file
+    // as it is, or minus one plus the place in chosen of an entry put back)
+    // and the bytes moved once: thousands of records put back one by one
+    // into the bytes would move the whole file each time.
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    order.reserve(order.size() + chosen.size());
     int first = 0;
-    for (std::size_t index : chosen) {
-        const DeletedEntry& e = entries[index];
-        const int records = int(after.size() / kRecordLength);
-        const int number = place == RestorePlace::End ? records + 1
-                                                      : std::min(e.position, records + 1);
-        after.insert(qsizetype(number - 1) * kRecordLength, e.record.data(), kRecordLength);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const int records = int(order.size());
+        const int number = place == RestorePlace::End
+            ? records + 1
+            : std::min(entries[chosen[i]].position, records + 1);
+        order.insert(order.begin() + (number - 1), -1 - int(i));
         if (first == 0)
             first = number;
     }
+    QByteArray after;
+    after.reserve(qsizetype(order.size()) * kRecordLength);
+    for (int from : order)
+        after.append(from >= 0 ? contents.constData() + qsizetype(from) * kRecordLength
+                               : entries[chosen[std::size_t(-1 - from)]].record.data(),
+                     kRecordLength);
     const ChangeMark mark = changeMark(contents, after);
     for (std::size_t index : chosen) {
         entries[index].state = DeletedState::RestorePending;
@@ -236,12 +297,9 @@ DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wa
         entries[index].mark = ChangeMark{};
     }
     if (back) {
-        std::vector<bool> drop(entries.size(), false);
-        for (std::size_t index : chosen)
-            drop[index] = true;
         std::vector<DeletedEntry> left;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!drop[i])
+            if (!taken[i])
                 left.push_back(std::move(entries[i]));
         entries = std::move(left);
     }

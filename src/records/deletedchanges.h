@@ -58,15 +58,20 @@ DeletedStatus deleteRecordKept(DataFile& file, int n, const QDateTime& when,
                                bool acceptDamaged = false);
 
 enum class RestorePlace {
-    // The one entry goes back at the number it had (or after the last
-    // record, when the file is shorter by now).
+    // Each entry goes back at the number it had (or after the last record,
+    // when the file is shorter by now), in the order given, each into the
+    // file as the entries before it left it. So the entries of one change
+    // come back where they were when given in ascending order of number
+    // (as deleteRecordsKept hands them out), and those of single deletes
+    // when given last deleted first.
     OwnNumber,
     // The entries go after the last record, in the order given.
     End,
 };
 
 // Takes the entries out of the deleted records and puts them back into the
-// data file. *firstNumber is the number of the first record put back.
+// data file, in one change. *firstNumber is the number the first entry
+// given went back at.
 DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& entries,
                              RestorePlace place, int* firstNumber = nullptr,
                              QString* error = nullptr, bool acceptDamaged = false);

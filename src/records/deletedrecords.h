@@ -92,8 +92,9 @@ struct DeletedEntry {
     // place, with the same bytes.
     bool sameAs(const DeletedEntry& other) const
     {
-        return deletedAt == other.deletedAt && position == other.position
-            && record == other.record;
+        // The moment last: comparing two of them costs more than the rest.
+        return position == other.position && record == other.record
+            && deletedAt == other.deletedAt;
     }
 };
 

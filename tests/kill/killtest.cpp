@@ -1,28 +1,36 @@
 // SPDX-FileCopyrightText: The Quillary developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The kill test: every way the record window rewrites a data file, killed
-// with SIGKILL at random moments, must leave the file byte for byte as it
-// was or as the operation makes it, never a mixture, a shorter file or none
-// at all; and nothing a later start could take for data.
+// The kill test: every way the record window rewrites a data file, and
+// every change of many records the register window makes, killed with
+// SIGKILL at random moments, must leave the file byte for byte as it was
+// or as the operation makes it, never a mixture, a shorter file or none at
+// all; and nothing a later start could take for data.
 //
 // The operations, each on a fresh copy of a file of 32,767 records (32,766
 // for the add, which makes it full): delete a record in the middle, sort by
 // date, sort by type, add a record at the end, save an edited record, Save
 // File As over an existing file, Undo Delete of a record deleted before,
-// and Deleted Records putting three deleted records back at the end. Each runs in a child process (this
-// program again, with --child) through the real record window, after which
-// it waits to be killed; the parent kills it after a random delay that
-// spans the operation's whole length and a little more. Half the copies are
-// dated an earlier day, so that the operation first makes its backup copy,
-// which must then be the old content whole, or not there.
+// Deleted Records putting three deleted records back at the end; and the
+// bulk changes: the kind and type of 10,000 records spread through the file
+// set in one change ("bulktype"), and 50 records spread through it deleted
+// in one change and kept among the deleted records ("bulkdelete"). Each
+// runs in a child process (this program again, with --child; killchild.cpp)
+// through the real record window, the bulk changes through the records
+// functions the register window calls, on a data file of the child's file
+// services; the child then waits to be killed. The parent kills it after a
+// random delay that spans the operation's whole length and a little more.
+// Half the copies are dated an earlier day, so that the operation first
+// makes its backup copy, which must then be the old content whole, or not
+// there.
 //
-// A delete, an undo and a restore change two files: the data file and the
-// deleted records kept beside it ("Taxrecs.dat.deleted"). After a kill the
-// two, the deleted records read as any reader reads them (an interrupted
-// change settled against the data file), must be both old or both new: a
-// record is in the data file or among the deleted records, never lost and
-// never in both. No other operation may leave deleted records.
+// A delete, an undo, a restore and a bulk delete change two files: the
+// data file and the deleted records kept beside it ("Taxrecs.dat.deleted").
+// After a kill the two, the deleted records read as any reader reads them
+// (an interrupted change settled against the data file), must be both old
+// or both new: a record is in the data file or among the deleted records,
+// never lost and never in both. No other operation may leave deleted
+// records.
 //
 // After each kill, a later start (the owner of the record windows opening
 // the file, in this process) must open the file with its count of records,
@@ -33,34 +41,22 @@
 //   killtest [--kills-per-operation N] [--seed S]
 //
 // CTest runs it with a few kills per operation; run by hand it kills each
-// operation 40 times (240 kills) and prints a table of what it found.
+// operation 40 times (400 kills) and prints a table of what it found.
 
 #include "forms/record/quillary.h"
-#include "forms/record/recordwindows.h"
-#include "platform/dialogs.h"
+#include "kill/killrun.h"
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
-#include "platform/settingsstore.h"
 #include "records/categories.h"
 #include "records/datafile.h"
 #include "records/deletedrecords.h"
-#include "session/appstate.h"
-#include "support/pdfprinter.h"
 #include "support/records.h"
-#include "support/testplatform.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProcess>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -71,81 +67,12 @@
 #include <unistd.h>
 
 using namespace quillary;
+using namespace quillary::killtest;
 
 namespace {
 
-const QStringList kOperations{"delete", "sortdate", "sorttype", "add",
-                              "edit",   "saveas",   "undo",     "restore"};
-// How many records the restore deletes first (from the middle) and puts back.
-constexpr int kRestored = 3;
-const QString kData = QStringLiteral("Taxrecs.dat");
-const QString kOther = QStringLiteral("other.dat");
-
-// Answers every box as a user pressing Enter would, remembering what was
-// shown; the Save File As dialog answers with the name given.
-class AnsweringDialogs final : public Dialogs {
-public:
-    QString saveAs;
-    QStringList shown;
-
-    Answer message(const QString& text, Buttons buttons, Icon, const QString& title) override
-    {
-        shown << title + QStringLiteral(": ") + text;
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    QString input(const QString& prompt, const QString& title) override
-    {
-        shown << title + QStringLiteral(": ") + prompt;
-        return QString();
-    }
-    int choose(const QString& text, const QStringList& choices, Icon, const QString& title) override
-    {
-        shown << title + QStringLiteral(": ") + text;
-        return int(choices.size()) - 1;
-    }
-    std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&) override { return saveAs; }
-    // Deleted Records: every record listed is chosen and put back.
-    void runModal(QDialog& dialog) override
-    {
-        auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("DeletedList"));
-        auto* restore = dialog.findChild<QPushButton*>(QStringLiteral("RestoreButton"));
-        if (list && restore) {
-            list->selectAll();
-            restore->click();
-        }
-    }
-};
-
-// The platform of one program run, with its settings in `scratch`.
-struct Run {
-    explicit Run(const QString& scratch)
-        : settings(scratch + QStringLiteral("/settings.ini"))
-        , printer(scratch)
-        , state(Platform{dialogs, settings, files, help, printer})
-        , windows(state, area)
-    {
-    }
-    ~Run()
-    {
-        for (QMdiSubWindow* sub : area.subWindowList())
-            delete sub;
-    }
-    Quillary* open(const QString& path)
-    {
-        state.filename = path;
-        return qobject_cast<Quillary*>(windows.open().window);
-    }
-
-    AnsweringDialogs dialogs;
-    SettingsStore settings;
-    FileServices files;
-    test::RecordingHelp help;
-    test::PdfPrinter printer;
-    AppState state;
-    QMdiArea area;
-    QuillaryWindows windows;
-};
+const QStringList kOperations{"delete", "sortdate", "sorttype", "add",      "edit",
+                              "saveas", "undo",     "restore",  "bulktype", "bulkdelete"};
 
 // Records as the record window writes them, so that its save step writes
 // a record back byte for byte unchanged; kinds, types and days at random,
@@ -186,85 +113,6 @@ void setChanged(const QString& path, const QDateTime& when)
     QFile f(path);
     if (f.open(QIODevice::ReadWrite))
         f.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
-// --- The child: one operation through the record window ------------------
-
-int runChild(const QString& operation, const QString& folder, const QString& scratch, bool finish)
-{
-    Run run(scratch);
-    const QString data = folder + u'/' + kData;
-    Quillary* w = run.open(data);
-    if (!w) {
-        std::fprintf(stderr, "child: no window on %s\n", qPrintable(data));
-        return 2;
-    }
-    auto click = [w](const char* name) {
-        if (QPushButton* b = w->findChild<QPushButton*>(QString::fromLatin1(name)))
-            b->click();
-    };
-    auto type = [w](const char* name, const QString& text) {
-        if (QLineEdit* box = w->findChild<QLineEdit*>(QString::fromLatin1(name)))
-            box->setText(text);
-    };
-    if (operation == QLatin1String("delete") || operation == QLatin1String("undo")
-        || operation == QLatin1String("restore")) {
-        // A record in the middle, chosen without a save.
-        w->Presrecord = w->Lastrecord / 2;
-        w->uprec();
-    }
-    if (operation == QLatin1String("undo")) {
-        click("Command4");
-    } else if (operation == QLatin1String("restore")) {
-        // Deleted one after the other from one place.
-        for (int i = 0; i < kRestored; ++i) {
-            w->Presrecord = (w->Lastrecord + i) / 2;
-            w->uprec();
-            click("Command4");
-        }
-    } else if (operation == QLatin1String("saveas")) {
-        run.dialogs.saveAs = folder + u'/' + kOther;
-    }
-
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
-    QElapsedTimer timer;
-    timer.start();
-    if (operation == QLatin1String("delete")) {
-        click("Command4");
-    } else if (operation == QLatin1String("sortdate")) {
-        w->sortdate_Click();
-    } else if (operation == QLatin1String("sorttype")) {
-        w->sorttype_Click();
-    } else if (operation == QLatin1String("add")) {
-        click("Command3");
-        type("Text2", QStringLiteral("added when killed"));
-        type("Text6", QStringLiteral("99.5"));
-        click("Command7");
-    } else if (operation == QLatin1String("edit")) {
-        type("Text2", QStringLiteral("edited when killed"));
-        click("Command7");
-    } else if (operation == QLatin1String("saveas")) {
-        w->safil_Click();
-    } else if (operation == QLatin1String("undo")) {
-        QAction* undo = w->findChild<QAction*>(QStringLiteral("undodel"));
-        if (undo)
-            undo->trigger();
-    } else if (operation == QLatin1String("restore")) {
-        w->delrecs_Click();
-    }
-    const qint64 us = timer.nsecsElapsed() / 1000;
-    std::printf("done %lld\n", static_cast<long long>(us));
-    std::fflush(stdout);
-    if (!run.dialogs.shown.isEmpty()) {
-        std::fprintf(stderr, "child: unexpected boxes: %s\n",
-                     qPrintable(run.dialogs.shown.join(QStringLiteral(" | "))));
-        return 3;
-    }
-    if (finish)
-        return 0;
-    for (;;)
-        ::pause();
 }
 
 // --- The parent ------------------------------------------------------------
@@ -405,7 +253,7 @@ private:
     bool twoFiles(const QString& op) const
     {
         return op == QLatin1String("delete") || op == QLatin1String("undo")
-            || op == QLatin1String("restore");
+            || op == QLatin1String("restore") || op == QLatin1String("bulkdelete");
     }
     // The data file as the operation's folder starts.
     QByteArray start(const QString& op) const { return op == QLatin1String("add") ? allButOne_ : full_; }
@@ -433,8 +281,14 @@ private:
     }
     KeptList keptAfter(const QString& op) const
     {
-        return op == QLatin1String("delete") ? KeptList{qMakePair(record(kMiddle), kMiddle)}
-                                             : KeptList{};
+        KeptList kept;
+        if (op == QLatin1String("delete"))
+            kept << qMakePair(record(kMiddle), kMiddle);
+        for (int n : op == QLatin1String("bulkdelete") ? spreadNumbers(kBulkDeleted)
+                                                        : std::vector<int>{})
+            kept << qMakePair(record(n), n);
+        std::sort(kept.begin(), kept.end());
+        return kept;
     }
 
     // A fresh folder with the operation's files, the data file last changed
