@@ -122,7 +122,4 @@ ChangeStatus writeChange(DataFile& file, const RecordChange& change, bool undo, 
     return file.write(change.number, wanted, error) ? ChangeStatus::Ok : ChangeStatus::Failed;
 }
 
-// deleteRecordsKept is in deletedchanges.cpp, beside the three steps it
-// shares with deleteRecordKept.
-
 } // namespace quillary

@@ -48,15 +48,19 @@ enum class ChangeStatus {
 };
 
 // Applies the changes (undo: takes them back, writing `before` over
-// `after`) in one atomic rewrite of the whole file (as maintenance.h's
-// changes do): all of them or none. An empty list writes nothing.
+// `after`, last change first) in one atomic rewrite of the whole file (as
+// maintenance.h's changes do): all of them or none. Each change is checked
+// against the file as the changes before it leave it, so that two changes
+// of one record follow each other. A trailing fragment stays behind the
+// records. An empty list, or changes that change no byte, write nothing.
 ChangeStatus applyChanges(DataFile& file, const std::vector<RecordChange>& changes, bool undo,
                           QString* error = nullptr);
 
 // One record's change written in place, as the record window writes a
 // record (DataFile::write: on the disk when it answers, refused when the
 // file is no longer at its path), after checking that the record holds
-// what the change expects.
+// what the change expects. A change that writes the bytes the record holds
+// writes nothing.
 ChangeStatus writeChange(DataFile& file, const RecordChange& change, bool undo,
                          QString* error = nullptr);
 
@@ -66,7 +70,9 @@ ChangeStatus writeChange(DataFile& file, const RecordChange& change, bool undo,
 // either in the data file or among the deleted records. *kept receives
 // their entries in ascending order of number; restoreDeleted(file, kept,
 // RestorePlace::OwnNumber) puts them back where they were. A number
-// outside the file fails before anything is written.
+// outside the file fails before anything is written; no number writes
+// nothing. (In deletedchanges.cpp, beside the three writes it shares with
+// deleteRecordKept, which is this change of one record.)
 DeletedStatus deleteRecordsKept(DataFile& file, const std::vector<int>& numbers,
                                 const QDateTime& when, std::vector<DeletedEntry>* kept = nullptr,
                                 QString* error = nullptr, bool acceptDamaged = false);
