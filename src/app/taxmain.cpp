@@ -130,8 +130,8 @@ void Taxmain::updateMenus()
                 sub = w;
     }
     if (sub) {
-        if (auto* record = qobject_cast<RecordWindow*>(sub->widget()))
-            wanted = record->menus();
+        if (auto* window = qobject_cast<WorkspaceWindow*>(sub->widget()))
+            wanted = window->menus();
     }
 
     QList<QAction*> wantedActions;

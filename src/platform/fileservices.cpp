@@ -373,7 +373,16 @@ bool FileServices::writeRecords(int fileNo, qint64 n, const QByteArray& buffer, 
         setError(error, systemError(code));
         return false;
     }
+    written(fileNo);
     return true;
+}
+
+void FileServices::written(int fileNo) const
+{
+    if (!writeObserver_)
+        return;
+    if (const Handle* h = handle(fileNo))
+        writeObserver_(h->absolutePath, fileNo);
 }
 
 bool FileServices::flush(int fileNo, QString* error)
@@ -451,6 +460,7 @@ bool FileServices::replaceContents(int fileNo, const QByteArray& contents, QStri
             setError(error, reopenError);
         }
     }
+    written(fileNo);
     return ok;
 }
 

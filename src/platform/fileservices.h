@@ -128,6 +128,13 @@ public:
         backupFailureHandler_ = std::move(handler);
     }
 
+    // Hears of every write through a handle (a record or a run of records
+    // written, the content replaced), once it is done, with the handle's
+    // path and file number: the windows on one file follow each other's
+    // changes through it without reading the file to find out.
+    using WriteObserver = std::function<void(const QString& path, int fileNo)>;
+    void setWriteObserver(WriteObserver observer) { writeObserver_ = std::move(observer); }
+
     // For tests: when set and it answers true for a path, writes and
     // replacements of that path through these services fail as on a full
     // disk. Other instances are not affected.
@@ -146,10 +153,12 @@ private:
     // as permissionsFrom, or with -1 those of the file it replaces.
     bool writeAtomically(const QString& path, const QByteArray& contents, QString* error,
                          int permissionsFrom) const;
+    void written(int fileNo) const;
 
     std::map<int, std::unique_ptr<Handle>> handles_;
     FaultInjector faultInjector_;
     BackupFailureHandler backupFailureHandler_;
+    WriteObserver writeObserver_;
     // The files (their real paths) whose backup is made or not wanted this
     // run, and those whose failed backup was reported.
     std::set<QString> backupsDone_;

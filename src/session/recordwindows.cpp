@@ -60,10 +60,17 @@ RecordWindows::RecordWindows(AppState& state, QMdiArea& area, QObject* parent)
                                             Buttons::Ok, Icon::Exclamation,
                                             QStringLiteral("Backup not made"));
         });
+    state_.platform.files.setWriteObserver([this](const QString& path, int fileNo) {
+        ++writeCount_;
+        QMetaObject::invokeMethod(
+            this, [this, path, fileNo] { emit recordsWritten(path, fileNo); },
+            Qt::QueuedConnection);
+    });
 }
 
 RecordWindows::~RecordWindows()
 {
+    state_.platform.files.setWriteObserver({});
     state_.platform.files.setBackupFailureHandler({});
 }
 

@@ -20,16 +20,26 @@ namespace quillary {
 
 class DataFileLock;
 
+// A window of the frame's workspace that brings its own menus: the frame
+// shows them while the window is active.
+class WorkspaceWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual const QList<QMenu*>& menus() const = 0;
+};
+
 // A record window as the owner of the open windows sees it: a window on one
 // data file, in the frame's workspace. The forms make the windows; the
 // owner opens, finds, places and locks them.
 //
 // A window tells what it needs of the frame through its signals, which the
 // owner passes on: nothing reaches the frame by any other way.
-class RecordWindow : public QWidget {
+class RecordWindow : public WorkspaceWindow {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    using WorkspaceWindow::WorkspaceWindow;
 
     // The load sequence: opens the frame's filename (or the default file)
     // and shows its records. A window that could open no file at all has
@@ -38,8 +48,6 @@ public:
     virtual bool hasFile() const = 0;
     // The path of the file the window has open.
     virtual QString filePath() const = 0;
-    // The menus the frame shows while this window is active.
-    virtual const QList<QMenu*>& menus() const = 0;
     // Runs when the window becomes active again after the user was
     // elsewhere, in this program or another one.
     virtual void activated() = 0;
@@ -116,6 +124,15 @@ public:
     void releaseLock(const RecordWindow* window);
     const DataFileLock* heldLock(const RecordWindow* window) const;
 
+    // Grows the workspace's window, as far as the screen allows, so that a
+    // window at `wanted` fits; answers the workspace's size after that.
+    QSize makeRoomFor(const QRect& wanted);
+
+    // How many writes through any handle of the file services there have
+    // been: a view that saw this count at its last reading knows, without
+    // waiting for recordsWritten, whether its file may have changed since.
+    quint64 writeCount() const { return writeCount_; }
+
 signals:
     // A window is on display now; the frame shows its menus. (Activated
     // while it was still loading, when a box of its load ran an event loop,
@@ -123,6 +140,10 @@ signals:
     void windowShown(RecordWindow* window);
     void endProgramRequested();
     void fileChanged(RecordWindow* window);
+    // Records of the data file at path (absolute) were written through the
+    // file number fileNo. Told once the event loop is back, so that a view
+    // of the file never reads it in the middle of another one's change.
+    void recordsWritten(const QString& path, int fileNo);
 
 protected:
     // A new window in no workspace yet, of the forms' own kind.
@@ -130,14 +151,12 @@ protected:
 
 private:
     void place(QMdiSubWindow* sub);
-    // Grows the workspace's window, as far as the screen allows, so that a
-    // window at `wanted` fits; answers the workspace's size after that.
-    QSize makeRoomFor(const QRect& wanted);
     void watchActivation(RecordWindow* window, QMdiSubWindow* sub);
 
     AppState& state_;
     QMdiArea& area_;
     std::map<const RecordWindow*, std::unique_ptr<DataFileLock>> locks_;
+    quint64 writeCount_ = 0;
 };
 
 } // namespace quillary

@@ -248,6 +248,35 @@ private slots:
         QCOMPARE(buffer, record('1'));
     }
 
+    // The observer hears of each write that was made, through whichever
+    // handle, with its path and number; reads, refused writes and the
+    // writes of other files through no handle (a copy) are not writes of
+    // the file.
+    void writeObserverHearsEachWrite()
+    {
+        FileServices files;
+        QStringList heard;
+        files.setWriteObserver([&heard](const QString& p, int no) {
+            heard << QStringLiteral("%1 %2").arg(QFileInfo(p).fileName()).arg(no);
+        });
+        const QString p = path(QStringLiteral("watched.dat"));
+        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 2, kLen));
+        QVERIFY(files.writeRecord(1, 1, record('1')));
+        QVERIFY(files.writeRecords(2, 2, record('2') + record('3')));
+        QVERIFY(files.replaceContents(2, record('4')));
+        QByteArray buffer;
+        QVERIFY(files.readRecord(1, 1, buffer));
+        QVERIFY(!files.writeRecord(1, 0, record('x')));
+        files.setFaultInjector([](const QString&) { return true; });
+        QVERIFY(!files.writeRecord(1, 1, record('5')));
+        QVERIFY(!files.replaceContents(1, record('6')));
+        files.setFaultInjector({});
+        QVERIFY(files.copyFile(p, path(QStringLiteral("copy.dat"))));
+        QCOMPARE(heard, (QStringList{"watched.dat 1", "watched.dat 2", "watched.dat 2"}));
+        QVERIFY(QFileInfo(p).isAbsolute());
+    }
+
     // Every write reaches the operating system before the call returns:
     // a reader that does not go through this object sees it at once.
     void writesAreNotBuffered()
