@@ -4,6 +4,7 @@
 #include "records/recordentry.h"
 
 #include "platform/localeservices.h"
+#include "records/categories.h"
 
 namespace quillary {
 
@@ -62,6 +63,60 @@ ComposedRecord composeRecord(const RecordEntry& entry, const QLocale& locale)
     record.setField(Field::Description, trimBlanks(entry.description));
     record.setKind(entry.kind);
     return result;
+}
+
+ComposedRecord editField(const TaxRecord& record, Field field, const QString& text,
+                         const QLocale& locale)
+{
+    ComposedRecord result;
+    result.record = record;
+    switch (field) {
+    case Field::Kind:
+        result.status = EntryStatus::Ok;
+        return result;
+    case Field::Date: {
+        const std::optional<QDate> date = parseDate(text, locale);
+        if (!date) {
+            result.status = EntryStatus::BadDate;
+            return result;
+        }
+        result.record.setField(Field::Date, shortDate(*date, locale));
+        return result;
+    }
+    case Field::Amount: {
+        const CurrencyResult amount = textToCurrency(text, locale);
+        if (amount.status == CurrencyStatus::NotANumber) {
+            result.status = EntryStatus::BadAmount;
+            return result;
+        }
+        const QString amountText = amount.ok() ? currencyToText(amount.value, locale) : QString();
+        if (!amount.ok() || amountText.size() > layoutOf(Field::Amount).width) {
+            result.status = EntryStatus::AmountTooLarge;
+            return result;
+        }
+        result.record.setField(Field::Amount, amountText);
+        return result;
+    }
+    case Field::Type:
+        result.record.setField(Field::Type, text);
+        return result;
+    case Field::Invoice:
+    case Field::PayMethod:
+    case Field::Party:
+    case Field::Description:
+        result.record.setField(field, trimBlanks(text));
+        return result;
+    }
+    return result;
+}
+
+TaxRecord withKind(const TaxRecord& record, Kind kind)
+{
+    TaxRecord changed = record;
+    changed.setKind(kind);
+    if (!typeList(kind).contains(trimBlanks(record.field(Field::Type))))
+        changed.setField(Field::Type, defaultType(kind));
+    return changed;
 }
 
 } // namespace quillary

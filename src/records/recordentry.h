@@ -58,4 +58,18 @@ struct ComposedRecord {
 // was chosen, and the kind code.
 ComposedRecord composeRecord(const RecordEntry& entry, const QLocale& locale = QLocale());
 
+// One field of a stored record as the user typed it into a cell of the
+// register: the date and the amount checked and written as composeRecord
+// writes them, the other text fields without surrounding blanks (Field::Type
+// as given). Every other byte of the record stays as it was, so a record
+// whose date cannot be read can still get its description. The kind is no
+// text: see withKind.
+ComposedRecord editField(const TaxRecord& record, Field field, const QString& text,
+                         const QLocale& locale = QLocale());
+
+// The record of another kind, as the record window makes it when the kind
+// changes: a type that is not in the new kind's list becomes its default
+// type, one that is stays.
+TaxRecord withKind(const TaxRecord& record, Kind kind);
+
 } // namespace quillary

@@ -28,6 +28,15 @@ CsvCell amountCell(const QString& stored, const AmountReader& read)
 
 CsvTable recordsTable(const std::vector<TaxRecord>& records, const QLocale& locale)
 {
+    std::vector<int> numbers(records.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = int(i) + 1;
+    return recordsTable(records, numbers, locale);
+}
+
+CsvTable recordsTable(const std::vector<TaxRecord>& records, const std::vector<int>& numbers,
+                      const QLocale& locale)
+{
     CsvTable table;
     table.header = {QStringLiteral("Record No."),  QStringLiteral("Personal/Business"),
                     QStringLiteral("Expense/Income"), QStringLiteral("Date"),
@@ -37,12 +46,13 @@ CsvTable recordsTable(const std::vector<TaxRecord>& records, const QLocale& loca
     table.rows.reserve(records.size());
     const AmountReader readAmount(locale);
     const DateReader readDate(locale);
-    int number = 0;
-    for (const TaxRecord& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TaxRecord& record = records[i];
         const std::optional<Kind> kind = kindFromCode(record.kindCode());
         CsvRow row;
         row.reserve(10);
-        row.push_back(CsvCell::number(QString::number(++number)));
+        row.push_back(CsvCell::number(
+            QString::number(i < numbers.size() ? numbers[i] : int(i) + 1)));
         row.push_back({kind ? (kind->business ? QStringLiteral("Business")
                                               : QStringLiteral("Personal"))
                             : QString()});

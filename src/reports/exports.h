@@ -22,6 +22,10 @@ namespace quillary {
 // that cannot be read is given as stored. locale is the one the records'
 // dates and amounts were written in.
 CsvTable recordsTable(const std::vector<TaxRecord>& records, const QLocale& locale = QLocale());
+// The same for some records of a file, each row with the record's own
+// number in the file (numbers[i] for records[i]).
+CsvTable recordsTable(const std::vector<TaxRecord>& records, const std::vector<int>& numbers,
+                      const QLocale& locale = QLocale());
 
 // The totals listing as the totals window shows it: header gives the
 // columns' captions. The text fields without their padding, date and amount

@@ -4,6 +4,7 @@
 // Composing a record from what the user typed: the blank-record rule, the
 // date and amount checks, trimming and the kind code.
 
+#include "records/categories.h"
 #include "records/recordentry.h"
 #include "support/testenv.h"
 
@@ -202,6 +203,80 @@ private slots:
         QCOMPARE(composed.status, status);
         if (status == EntryStatus::Ok)
             QCOMPARE(fieldsOf(composed.record), record);
+    }
+
+    // One field of a stored record changed as a cell of the register
+    // changes it: checked and written like the form's box, and no other
+    // byte of the record moves, however odd the rest of it is.
+    void editField_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<EntryStatus>("status");
+        QTest::addColumn<QString>("stored"); // the field as written, padding dropped
+        QTest::newRow("date") << int(Field::Date) << "3/14/25" << EntryStatus::Ok << "3/14/2025";
+        QTest::newRow("date, zeros") << int(Field::Date) << "03/04/2025" << EntryStatus::Ok
+                                     << "3/4/2025";
+        QTest::newRow("no date") << int(Field::Date) << "14/14/2025" << EntryStatus::BadDate << "";
+        QTest::newRow("empty date") << int(Field::Date) << "" << EntryStatus::BadDate << "";
+        QTest::newRow("amount") << int(Field::Amount) << "1,234.50" << EntryStatus::Ok << "1234.5";
+        QTest::newRow("negative") << int(Field::Amount) << "(12)" << EntryStatus::Ok << "-12";
+        QTest::newRow("no amount") << int(Field::Amount) << "12 x" << EntryStatus::BadAmount << "";
+        QTest::newRow("too large") << int(Field::Amount) << "123456789012345"
+                                   << EntryStatus::AmountTooLarge << "";
+        QTest::newRow("description") << int(Field::Description) << "  coffee " << EntryStatus::Ok
+                                     << "coffee";
+        QTest::newRow("party") << int(Field::Party) << "Acme" << EntryStatus::Ok << "Acme";
+        QTest::newRow("type kept as given") << int(Field::Type) << "Garden" << EntryStatus::Ok
+                                            << "Garden";
+    }
+    void editField()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(EntryStatus, status);
+        QFETCH(QString, stored);
+        // A record with an unreadable date and amount and a byte beyond ASCII.
+        TaxRecord record = TaxRecord::fromBytes(
+            QByteArray("7") + QByteArray("31/31/1999").leftJustified(15) + QByteArray("ten").leftJustified(14)
+            + QByteArray("INV").leftJustified(10) + QByteArray("Cash").leftJustified(20)
+            + QByteArray("Garden").leftJustified(30) + QByteArray("Caf\xe9").leftJustified(20)
+            + QByteArray("old").leftJustified(20));
+        const ComposedRecord edited = quillary::editField(record, Field(field), typed);
+        QCOMPARE(edited.status, status);
+        if (status != EntryStatus::Ok)
+            return;
+        TaxRecord expected = record;
+        expected.setField(Field(field), stored);
+        QCOMPARE(edited.record.bytes(), expected.bytes());
+    }
+
+    // Another kind keeps a type of its list and gives any other type the
+    // kind's default, as the record window's lists do.
+    void withKind_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("business");
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("Other stays Other") << "Other" << true << false << "Other";
+        QTest::newRow("not in the new list") << "Supplies" << false << true
+                                             << defaultType(Kind{false, true});
+        QTest::newRow("unlisted") << "Garden" << true << true << defaultType(Kind{true, true});
+    }
+    void withKind()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, business);
+        QFETCH(bool, income);
+        QFETCH(QString, result);
+        TaxRecord record;
+        record.setField(Field::Description, QStringLiteral("kept"));
+        record.setField(Field::Type, type);
+        const TaxRecord changed = quillary::withKind(record, Kind{business, income});
+        QCOMPARE(changed.kindCode(), kindCode(Kind{business, income}));
+        QCOMPARE(changed.field(Field::Type).trimmed(), result);
+        QCOMPARE(changed.field(Field::Description), record.field(Field::Description));
     }
 };
 

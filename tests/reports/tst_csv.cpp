@@ -169,6 +169,19 @@ private slots:
         QCOMPARE(rows[2], QStringList{"2"} + row);
     }
 
+    // Some records of a file keep their own numbers in the file.
+    void someRecordsKeepTheirNumbers()
+    {
+        test::LocaleGuard us(QStringLiteral("en_US"));
+        const TaxRecord r = makeRecord('2', "2/2/2023", "5", "", "", "Supplies", "", "x");
+        const QList<QStringList> rows =
+            readCsvWithPython(encodeCsv(recordsTable({r, r}, std::vector<int>{7, 3})));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1].first(), QStringLiteral("7"));
+        QCOMPARE(rows[2].first(), QStringLiteral("3"));
+        QCOMPARE(rows[1].mid(1), rows[2].mid(1));
+    }
+
     void emptyFileGivesTheHeaderOnly()
     {
         QCOMPARE(readCsvWithPython(encodeCsv(recordsTable({}))), QList<QStringList>{kHeader});
