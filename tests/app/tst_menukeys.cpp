@@ -39,14 +39,16 @@ QStringList sharedKeys(const QList<QAction*>& actions)
         if (!key.isNull())
             byKey[key] << a->text();
     }
-    // Both captions are given as they stand: the sort's since the first
-    // version, Undo Delete's by its own design. In the open menu D goes to
-    // each in turn and Enter chooses.
-    const QStringList givenPair{QStringLiteral("Sort Records by &Date"),
-                                QStringLiteral("Undo &Delete")};
+    // Both captions of each pair are given as they stand: the sort's and
+    // Remove's since the first version, Undo Delete's and the Register's by
+    // their own design. In the open menu the key goes to each in turn and
+    // Enter chooses.
+    const QList<QStringList> givenPairs{
+        {QStringLiteral("Sort Records by &Date"), QStringLiteral("Undo &Delete")},
+        {QStringLiteral("&Remove Current Record"), QStringLiteral("&Register")}};
     QStringList shared;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-        if (it->size() > 1 && *it != givenPair)
+        if (it->size() > 1 && !givenPairs.contains(*it))
             shared << QString(it.key()) + QStringLiteral(": ") + it->join(QStringLiteral(", "));
     return shared;
 }

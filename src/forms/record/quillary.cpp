@@ -88,7 +88,12 @@ Quillary::Quillary(AppState& state, RecordWindows& windows, QWidget* parent)
     buildKeys();
 }
 
-Quillary::~Quillary() = default;
+Quillary::~Quillary()
+{
+    // The register's signals must not reach a window half gone.
+    if (register_)
+        register_->disconnect(this);
+}
 
 void Quillary::buildForm()
 {
@@ -622,6 +627,9 @@ void Quillary::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+    // The register reads and writes the file under the window's lock: it
+    // goes with the window.
+    closeRegister();
     // Once the close is accepted the file and its lock go now, not only when
     // the window is deleted later.
     file_.close();

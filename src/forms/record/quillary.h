@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "forms/register/registerwindow.h"
 #include "platform/twips.h"
 #include "records/datafile.h"
 #include "records/deletedrecords.h"
@@ -33,6 +34,7 @@ namespace quillary {
 
 enum class FieldToCorrect;
 enum class SortOrder;
+class RegisterWindow;
 
 // The record window: one open data file, one record of it on display.
 //
@@ -46,6 +48,8 @@ enum class SortOrder;
 //                         kind's list shown and kept as it is stored
 //   quillary_undo.cpp     Undo Delete and Deleted Records
 //   quillary_keys.cpp     the keys of the moves and commands, the focus
+//   quillary_register.cpp the register of the window's file, and following
+//                         the writes other windows make to the file
 //
 // The owner of the open windows (windows) makes it and shows it; the window
 // opens its further windows, finds the others and holds its lock through it.
@@ -93,6 +97,12 @@ public:
     bool isAdding() const { return adding_; }
     const DataFile& dataFile() const { return file_; }
 
+    // The save step, then record n on display and the window in front;
+    // false when the save step stopped it.
+    bool showRecord(int n);
+    // The register open on the window's file, if any.
+    RegisterWindow* registerWindow() const { return register_; }
+
 public slots:
     // Moves.
     void Command7_Click(); // First
@@ -115,6 +125,8 @@ public slots:
     // Lists the deleted records kept beside the file and puts the chosen
     // ones back at its end.
     void delrecs_Click();
+    // Opens the register of the window's file, or brings it to the front.
+    void register_Click();
 
     // File commands.
     void nefil_Click();
@@ -199,6 +211,14 @@ private:
     // Save File As: the deleted records go with the file to its new name.
     void takeDeletedAlong(const QString& newName);
     void updateUndoDelete();
+
+    // The register (quillary_register.cpp).
+    void buildRegisterMenu();
+    // Another window wrote to the window's file: the form shows the file
+    // as it is now, unless the user is changing the record on it.
+    void followWrites(const QString& path, int fileNo);
+    void closeRegister();
+    QPointer<RegisterWindow> register_;
 
     // The records this window deleted, the last one last; each is found
     // among the deleted records by its entry there.

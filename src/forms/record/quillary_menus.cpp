@@ -105,6 +105,7 @@ void Quillary::buildMenus()
     connect(addMenuItem(recordsMenu_, "taxsum", QStringLiteral("Tax Year &Summary...")),
             &QAction::triggered, this, &Quillary::taxsum_Click);
     buildUndoMenu();
+    buildRegisterMenu();
 
     helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
     helpMenu_->setObjectName(QStringLiteral("hp"));

@@ -1132,15 +1132,17 @@ private slots:
                               "safil=&Save File As", "exportcsv=&Export to CSV...",
                               "importcsv=&Import from CSV...", "filsep|-",
                               "exit=E&xit", "mnuFileArray|-"}));
-        QCOMPARE(items(w->menus()[1]).mid(0, 3),
-                 (QStringList{"cas=&Cascade", "til=&Tile", "arr=&Arrange Icons"}));
+        QCOMPARE(items(w->menus()[1]).mid(0, 5),
+                 (QStringList{"cas=&Cascade", "til=&Tile", "arr=&Arrange Icons", "regwinsep|-",
+                              "register=&Register"}));
         QCOMPARE(items(w->menus()[2]),
                  (QStringList{"srch=Search for...", "addre=&Add a Record",
                               "remrec=&Remove Current Record",
                               "undolast=&Undo Present Record Changes",
                               "sortdate=Sort Records by &Date", "sorttype=Sort Records by &Type",
                               "sumsep|-", "taxsum=Tax Year &Summary...", "undosep|-",
-                              "undodel=Undo &Delete", "delrecs=Deleted Records..."}));
+                              "undodel=Undo &Delete", "delrecs=Deleted Records...", "regsep|-",
+                              "register=&Register"}));
         QCOMPARE(items(w->menus()[3]),
                  (QStringList{"abt=&About", "hpsep|-", "hel=&Basic Help", "helpfl=&Help"}));
         for (QMenu* m : w->menus())

@@ -119,8 +119,8 @@ private slots:
         }
         QCOMPARE(names, (QStringList{"srch", "addre", "remrec", "undolast", "sortdate",
                                      "sorttype", "sumsep", "taxsum", "undosep", "undodel",
-                                     "delrecs"}));
-        QCOMPARE(captions.mid(9), (QStringList{"Undo &Delete", "Deleted Records..."}));
+                                     "delrecs", "regsep", "register"}));
+        QCOMPARE(captions.mid(9, 2), (QStringList{"Undo &Delete", "Deleted Records..."}));
         QAction* undo = action(w, "undodel");
         QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QVERIFY(!undo->isEnabled());

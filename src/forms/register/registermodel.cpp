@@ -1,0 +1,199 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "forms/register/registermodel.h"
+
+#include "records/recordentry.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QLocale>
+
+namespace quillary {
+
+namespace {
+
+// A marked cell: dark red on light amber, legible in both the light and
+// the high-contrast palettes' table backgrounds; the reason is in its
+// tooltip and accessible description, so the colour is never the only sign.
+const QColor kMarkText(150, 0, 0);
+const QColor kMarkBack(255, 236, 200);
+
+Field fieldOf(RegisterColumn column)
+{
+    switch (column) {
+    case RegisterColumn::Kind: return Field::Kind;
+    case RegisterColumn::Date: return Field::Date;
+    case RegisterColumn::Description: return Field::Description;
+    case RegisterColumn::Invoice: return Field::Invoice;
+    case RegisterColumn::Party: return Field::Party;
+    case RegisterColumn::Amount: return Field::Amount;
+    case RegisterColumn::PayMethod: return Field::PayMethod;
+    case RegisterColumn::Type: return Field::Type;
+    case RegisterColumn::Number: break;
+    }
+    return Field::Kind;
+}
+
+} // namespace
+
+RegisterModel::RegisterModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , collator_(QLocale())
+{
+}
+
+void RegisterModel::setRecords(RegisterData data)
+{
+    beginResetModel();
+    data_ = std::move(data);
+    rebuild();
+    endResetModel();
+    emit rowsShownChanged();
+}
+
+void RegisterModel::setRecord(std::size_t recordIndex, const TaxRecord& record)
+{
+    data_.setRecord(recordIndex, record);
+    const int row = rowOf(int(recordIndex));
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, kRegisterColumns - 1));
+    emit rowsShownChanged();
+}
+
+void RegisterModel::setFilter(const RegisterFilter& filter)
+{
+    beginResetModel();
+    filter_ = filter;
+    shown_ = registerShown(data_, order_, filter_);
+    rowOfValid_ = false;
+    endResetModel();
+    emit rowsShownChanged();
+}
+
+void RegisterModel::sortBy(RegisterColumn column, Qt::SortOrder order)
+{
+    beginResetModel();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    rebuild();
+    endResetModel();
+    emit rowsShownChanged();
+}
+
+void RegisterModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= kRegisterColumns)
+        sortBy(RegisterColumn::Number, Qt::AscendingOrder);
+    else
+        sortBy(columnOf(column), order);
+}
+
+void RegisterModel::rebuild()
+{
+    order_ = registerOrder(data_, sortColumn_, sortOrder_, collator_);
+    shown_ = registerShown(data_, order_, filter_);
+    rowOfValid_ = false;
+}
+
+int RegisterModel::rowOf(int recordIndex) const
+{
+    if (!rowOfValid_) {
+        rowOf_.assign(data_.size(), -1);
+        for (std::size_t row = 0; row < shown_.size(); ++row)
+            rowOf_[std::size_t(shown_[row])] = int(row);
+        rowOfValid_ = true;
+    }
+    if (recordIndex < 0 || std::size_t(recordIndex) >= rowOf_.size())
+        return -1;
+    return rowOf_[std::size_t(recordIndex)];
+}
+
+int RegisterModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown_.size());
+}
+
+int RegisterModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kRegisterColumns;
+}
+
+QVariant RegisterModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(shown_.size()))
+        return {};
+    const std::size_t i = std::size_t(shown_[std::size_t(index.row())]);
+    const RegisterColumn column = columnOf(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return registerCellText(data_, i, column);
+    case Qt::EditRole:
+        if (column == RegisterColumn::Kind)
+            return QString(QLatin1Char(data_.record(i).kindCode()));
+        if (column == RegisterColumn::Number)
+            return int(i) + 1;
+        if (column == RegisterColumn::Type)
+            return trimBlanks(data_.record(i).field(Field::Type));
+        return shownField(data_.record(i), fieldOf(column));
+    case Qt::TextAlignmentRole:
+        if (column == RegisterColumn::Amount || column == RegisterColumn::Number)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        const QString problem = registerCellProblem(data_, i, column);
+        return problem.isEmpty() ? QVariant() : QVariant(problem);
+    }
+    case Qt::ForegroundRole:
+        if (!registerCellProblem(data_, i, column).isEmpty())
+            return QBrush(kMarkText);
+        return {};
+    case Qt::BackgroundRole:
+        if (!registerCellProblem(data_, i, column).isEmpty())
+            return QBrush(kMarkBack);
+        return {};
+    case Qt::FontRole:
+        if (column == RegisterColumn::Type && !data_.entry(i).typeListed) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kRegisterColumns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return registerCaption(columnOf(section));
+    if (role == Qt::TextAlignmentRole && (columnOf(section) == RegisterColumn::Amount
+                                          || columnOf(section) == RegisterColumn::Number))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags RegisterModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (columnOf(index.column()) != RegisterColumn::Number)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool RegisterModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= int(shown_.size())
+        || !editor_)
+        return false;
+    return editor_(shown_[std::size_t(index.row())], columnOf(index.column()), value);
+}
+
+} // namespace quillary

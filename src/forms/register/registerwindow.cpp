@@ -1,0 +1,659 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "forms/register/registerwindow.h"
+
+#include "forms/csvexport.h"
+#include "forms/record/quillary.h"
+#include "forms/register/registerdelegate.h"
+#include "forms/register/registermodel.h"
+#include "platform/dialogs.h"
+#include "platform/help.h"
+#include "platform/menus.h"
+#include "records/categories.h"
+#include "reports/exports.h"
+#include "reports/summary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTableView>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace quillary {
+
+namespace {
+
+// The type filter's two entries that are no type.
+const QString kAnyType = QStringLiteral("All types");
+const QString kNotListed = QStringLiteral("Not in the list");
+const QString kAllKinds = QStringLiteral("All kinds");
+// Marks the type filter's entry for the types not listed.
+const int kNotListedData = 1;
+
+QLabel* buddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+QString RegisterWindow::titleFor(const QString& path)
+{
+    return QStringLiteral("Register: ") + QFileInfo(path).fileName();
+}
+
+RegisterWindow::RegisterWindow(AppState& state, RecordWindows& windows, Quillary& owner,
+                               QWidget* parent)
+    : WorkspaceWindow(parent)
+    , state_(state)
+    , windows_(windows)
+    , owner_(&owner)
+    , file_(state.platform.files)
+{
+    setObjectName(QStringLiteral("RegisterWindow"));
+    setAccessibleName(QStringLiteral("Register"));
+    undo_ = new QUndoStack(this);
+    model_ = new RegisterModel(this);
+    model_->setEditor([this](int record, RegisterColumn column, const QVariant& value) {
+        return editCell(record, column, value);
+    });
+    buildFilters();
+    buildTable();
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("RegisterCount"));
+    count_->setAccessibleName(QStringLiteral("Records shown"));
+    count_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("RegisterStatus"));
+    status_->setAccessibleName(QStringLiteral("Last message"));
+    status_->setWordWrap(true);
+
+    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
+    layout->addWidget(table_, 1);
+    layout->addWidget(count_);
+    layout->addWidget(status_);
+    buildMenus();
+
+    connect(model_, &RegisterModel::rowsShownChanged, this, &RegisterWindow::updateCount);
+    connect(&windows_, &RecordWindows::recordsWritten, this, &RegisterWindow::recordsWritten);
+    connect(&owner, &RecordWindow::fileChanged, this, &RegisterWindow::followOwner);
+    // A record window closes its register before it goes; one deleted
+    // without closing takes it along once control is back in the event
+    // loop, never from inside its own destruction.
+    connect(&owner, &QObject::destroyed, this, [this] {
+        if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->deleteLater();
+        else
+            deleteLater();
+    });
+
+    setTabOrder(yearFilter_, kindFilter_);
+    setTabOrder(kindFilter_, typeFilter_);
+    setTabOrder(typeFilter_, attentionFilter_);
+    setTabOrder(attentionFilter_, textFilter_);
+    setTabOrder(textFilter_, table_);
+}
+
+RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::buildFilters()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    yearFilter_ = new QComboBox(this);
+    yearFilter_->setObjectName(QStringLiteral("YearFilter"));
+    yearFilter_->setAccessibleName(QStringLiteral("Year"));
+    yearFilter_->addItem(kAllYears);
+    kindFilter_ = new QComboBox(this);
+    kindFilter_->setObjectName(QStringLiteral("KindFilter"));
+    kindFilter_->setAccessibleName(QStringLiteral("Kind"));
+    kindFilter_->addItem(kAllKinds);
+    for (Kind kind : kKindsInOrder)
+        kindFilter_->addItem(kindChoiceText(kind), QString(QLatin1Char(kindCode(kind))));
+    typeFilter_ = new QComboBox(this);
+    typeFilter_->setObjectName(QStringLiteral("TypeFilter"));
+    typeFilter_->setAccessibleName(QStringLiteral("Type"));
+    typeFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    typeFilter_->setMinimumContentsLength(16);
+    attentionFilter_ = new QCheckBox(QStringLiteral("Needs &attention"), this);
+    attentionFilter_->setObjectName(QStringLiteral("AttentionFilter"));
+    attentionFilter_->setAccessibleName(QStringLiteral("Needs attention"));
+    attentionFilter_->setToolTip(QStringLiteral(
+        "Only records the tax year summary cannot count (no readable date, amount or kind) "
+        "and records whose type is not one of their kind's list"));
+    textFilter_ = new QLineEdit(this);
+    textFilter_->setObjectName(QStringLiteral("TextFilter"));
+    textFilter_->setAccessibleName(QStringLiteral("Search"));
+    textFilter_->setAccessibleDescription(
+        QStringLiteral("Shows the records whose description, paid to / by, invoice number or "
+                       "pay method holds this text"));
+    textFilter_->setPlaceholderText(QStringLiteral("Description, party, invoice, pay method"));
+    textFilter_->setClearButtonEnabled(true);
+
+    row->addWidget(buddyLabel(QStringLiteral("&Year:"), yearFilter_, this));
+    row->addWidget(yearFilter_);
+    row->addSpacing(8);
+    row->addWidget(buddyLabel(QStringLiteral("&Kind:"), kindFilter_, this));
+    row->addWidget(kindFilter_);
+    row->addSpacing(8);
+    row->addWidget(buddyLabel(QStringLiteral("&Type:"), typeFilter_, this));
+    row->addWidget(typeFilter_);
+    row->addSpacing(8);
+    row->addWidget(attentionFilter_);
+    row->addSpacing(8);
+    row->addWidget(buddyLabel(QStringLiteral("&Search:"), textFilter_, this));
+    row->addWidget(textFilter_, 1);
+    layout->addLayout(row);
+    fillTypeFilter();
+
+    connect(yearFilter_, &QComboBox::currentIndexChanged, this, &RegisterWindow::applyFilter);
+    connect(kindFilter_, &QComboBox::currentIndexChanged, this, [this] {
+        fillTypeFilter();
+        applyFilter();
+    });
+    connect(typeFilter_, &QComboBox::currentIndexChanged, this, &RegisterWindow::applyFilter);
+    connect(attentionFilter_, &QCheckBox::toggled, this, &RegisterWindow::applyFilter);
+    connect(textFilter_, &QLineEdit::textChanged, this, &RegisterWindow::applyFilter);
+}
+
+void RegisterWindow::fillTypeFilter()
+{
+    const QString was = typeFilter_->currentText();
+    const bool notListed = typeFilter_->currentData().toInt() == kNotListedData;
+    QStringList types;
+    const QString code = kindFilter_->currentData().toString();
+    if (!code.isEmpty()) {
+        types = typeList(*kindFromCode(code.at(0).toLatin1()));
+    } else {
+        for (Kind kind : kKindsInOrder)
+            for (const QString& type : typeList(kind))
+                if (!types.contains(type))
+                    types.append(type);
+    }
+    const bool wasFilling = filling_;
+    filling_ = true;
+    typeFilter_->clear();
+    typeFilter_->addItem(kAnyType);
+    for (const QString& type : std::as_const(types))
+        typeFilter_->addItem(type, type);
+    typeFilter_->addItem(kNotListed, kNotListedData);
+    int at = notListed ? typeFilter_->count() - 1 : typeFilter_->findData(was);
+    typeFilter_->setCurrentIndex(std::max(at, 0));
+    filling_ = wasFilling;
+}
+
+void RegisterWindow::applyFilter()
+{
+    if (filling_)
+        return;
+    RegisterFilter filter;
+    if (const QVariant year = yearFilter_->currentData(); year.isValid())
+        filter.year = year.toInt();
+    if (const QString code = kindFilter_->currentData().toString(); !code.isEmpty())
+        filter.kind = kindFromCode(code.at(0).toLatin1());
+    const QVariant type = typeFilter_->currentData();
+    if (type.typeId() == QMetaType::Int && type.toInt() == kNotListedData)
+        filter.typeNotListed = true;
+    else if (type.isValid())
+        filter.type = type.toString();
+    filter.needsAttention = attentionFilter_->isChecked();
+    filter.text = textFilter_->text();
+    const std::vector<int> selected = selectedRecords();
+    const QModelIndex current = table_->currentIndex();
+    const int currentRecord = current.isValid() ? model_->recordAt(current.row()) : -1;
+    model_->setFilter(filter);
+    selectRecords(selected);
+    if (const int row = model_->rowOf(currentRecord); row >= 0)
+        table_->selectionModel()->setCurrentIndex(model_->index(row, std::max(current.column(), 0)),
+                                                  QItemSelectionModel::NoUpdate);
+}
+
+void RegisterWindow::buildTable()
+{
+    table_ = new RegisterTable(this);
+    table_->setObjectName(QStringLiteral("RegisterTable"));
+    table_->setAccessibleName(QStringLiteral("Records"));
+    table_->setModel(model_);
+    delegate_ = new RegisterDelegate(
+        [this](RegisterColumn column, const QString& text) { return whyRefused(column, text); },
+        this);
+    table_->setItemDelegate(delegate_);
+    connect(delegate_, &RegisterDelegate::refused, this,
+            [this](const QString& why) { status_->setText(why); });
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked
+                            | QAbstractItemView::AnyKeyPressed);
+    // Tab leaves the table for the next control, as everywhere else.
+    table_->setTabKeyNavigation(false);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    QHeaderView* rows = table_->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    header->setSectionsClickable(true);
+    table_->setSortingEnabled(true);
+    // Widths from the font, never from the rows: on 32,767 rows measuring
+    // the contents would cost more than opening the window.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int pad = 16;
+    const std::pair<RegisterColumn, int> widths[] = {
+        {RegisterColumn::Number, digit * 6},
+        {RegisterColumn::Kind, metrics.horizontalAdvance(QStringLiteral("Business expense"))},
+        {RegisterColumn::Date, digit * 10},
+        {RegisterColumn::Description, metrics.horizontalAdvance(QLatin1Char('n')) * 20},
+        {RegisterColumn::Invoice, digit * 8},
+        {RegisterColumn::Party, metrics.horizontalAdvance(QLatin1Char('n')) * 16},
+        {RegisterColumn::Amount, digit * 11},
+        {RegisterColumn::PayMethod, metrics.horizontalAdvance(QLatin1Char('n')) * 11},
+        {RegisterColumn::Type, metrics.horizontalAdvance(QLatin1Char('n')) * 24},
+    };
+    for (const auto& [column, width] : widths)
+        header->resizeSection(int(column), std::max(width, metrics.horizontalAdvance(
+                                                               registerCaption(column)) + 8)
+                                               + pad);
+    header->setStretchLastSection(true);
+    connect(table_, &RegisterTable::enterPressed, this, &RegisterWindow::openInRecordWindow);
+}
+
+void RegisterWindow::buildMenus()
+{
+    auto command = [this](QMenu* menu, const char* name, const QString& caption,
+                          const QKeySequence& key, auto slot) {
+        QAction* action = addMenuItem(menu, QString::fromLatin1(name), caption);
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            // The window's own too, so the key works whether its menus are
+            // on show or not; only the active window's answers.
+            addAction(action);
+        }
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    auto* file = new QMenu(QStringLiteral("&File"), this);
+    file->setObjectName(QStringLiteral("regfile"));
+    command(file, "regexport", QStringLiteral("E&xport Shown Rows to CSV..."), {},
+            &RegisterWindow::exportShown);
+    addMenuSeparator(file, QStringLiteral("regfilesep"));
+    command(file, "regclose", QStringLiteral("&Close Register"), {}, [this] {
+        if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+
+    auto* edit = new QMenu(QStringLiteral("&Edit"), this);
+    edit->setObjectName(QStringLiteral("regedit"));
+    undoAction_ = command(edit, "regundo", QStringLiteral("&Undo"), QKeySequence::Undo,
+                          &RegisterWindow::undo);
+    redoAction_ = command(edit, "regredo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                          &RegisterWindow::redo);
+    auto updateUndo = [this] {
+        undoAction_->setEnabled(undo_->canUndo());
+        undoAction_->setText(undo_->canUndo() ? QStringLiteral("&Undo ") + undo_->undoText()
+                                              : QStringLiteral("&Undo"));
+        redoAction_->setEnabled(undo_->canRedo());
+        redoAction_->setText(undo_->canRedo() ? QStringLiteral("&Redo ") + undo_->redoText()
+                                              : QStringLiteral("&Redo"));
+    };
+    connect(undo_, &QUndoStack::indexChanged, this, updateUndo);
+    connect(undo_, &QUndoStack::cleanChanged, this, updateUndo);
+    updateUndo();
+    addMenuSeparator(edit, QStringLiteral("regeditsep1"));
+    command(edit, "regcopy", QStringLiteral("&Copy"), QKeySequence::Copy,
+            &RegisterWindow::copySelected);
+    command(edit, "regselectall", QStringLiteral("Select &All"), QKeySequence::SelectAll,
+            [this] { table_->selectAll(); });
+    addMenuSeparator(edit, QStringLiteral("regeditsep2"));
+    command(edit, "regkindtype", QStringLiteral("Set &Kind and Type..."),
+            QKeySequence(Qt::CTRL | Qt::Key_T), &RegisterWindow::setKindAndType);
+    command(edit, "regdelete", QStringLiteral("&Delete"), QKeySequence::Delete,
+            &RegisterWindow::deleteSelected);
+    addMenuSeparator(edit, QStringLiteral("regeditsep3"));
+    command(edit, "regopen", QStringLiteral("&Open in Record Window\tEnter"), {},
+            &RegisterWindow::openInRecordWindow);
+
+    auto* view = new QMenu(QStringLiteral("&View"), this);
+    view->setObjectName(QStringLiteral("regview"));
+    command(view, "regfileorder", QStringLiteral("&File Order"), {}, &RegisterWindow::fileOrder);
+    auto* sortMenu = new QMenu(QStringLiteral("&Sort by"), view);
+    sortMenu->setObjectName(QStringLiteral("regsort"));
+    view->addMenu(sortMenu);
+    const std::pair<RegisterColumn, QString> sorts[] = {
+        {RegisterColumn::Kind, QStringLiteral("&Kind")},
+        {RegisterColumn::Date, QStringLiteral("&Date")},
+        {RegisterColumn::Description, QStringLiteral("D&escription")},
+        {RegisterColumn::Invoice, QStringLiteral("&Invoice No.")},
+        {RegisterColumn::Party, QStringLiteral("&Paid to / by")},
+        {RegisterColumn::Amount, QStringLiteral("&Amount")},
+        {RegisterColumn::PayMethod, QStringLiteral("Pay &Method")},
+        {RegisterColumn::Type, QStringLiteral("&Type")},
+    };
+    for (const auto& [column, caption] : sorts) {
+        QAction* action = addMenuItem(sortMenu, QStringLiteral("regsort%1").arg(int(column)),
+                                      caption);
+        const int section = int(column);
+        // As a click on the column's header: ascending, again descending.
+        connect(action, &QAction::triggered, this, [this, section] {
+            QHeaderView* header = table_->horizontalHeader();
+            const Qt::SortOrder order = header->sortIndicatorSection() == section
+                    && header->sortIndicatorOrder() == Qt::AscendingOrder
+                ? Qt::DescendingOrder
+                : Qt::AscendingOrder;
+            table_->sortByColumn(section, order);
+        });
+    }
+    command(view, "regclearfilters", QStringLiteral("&Clear Filters"), {},
+            &RegisterWindow::clearFilters);
+
+    auto* helpMenu = new QMenu(QStringLiteral("&Help"), this);
+    helpMenu->setObjectName(QStringLiteral("reghelp"));
+    command(helpMenu, "reghelpguide", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1),
+            &RegisterWindow::help);
+
+    menus_ = {file, edit, view};
+    // The record window's Window menu: the same list of open windows.
+    if (owner_ && owner_->menus().size() > 1)
+        menus_.append(owner_->menus().at(1));
+    menus_.append(helpMenu);
+}
+
+bool RegisterWindow::load()
+{
+    if (!owner_)
+        return false;
+    QString error;
+    const OpenStatus status = file_.open(owner_->filePath(), &error);
+    if (status != OpenStatus::Ok) {
+        state_.platform.dialogs.message(
+            QStringLiteral("The register cannot open '%1': %2.")
+                .arg(owner_->filePath(), error.isEmpty() ? QStringLiteral("it cannot be read")
+                                                         : error),
+            Buttons::Ok, Icon::Exclamation, QStringLiteral("Register"));
+        return false;
+    }
+    setWindowTitle(titleFor(file_.path()));
+    if (!reload(Keep::ByContent))
+        return false;
+    if (model_->rowCount() > 0)
+        table_->selectionModel()->setCurrentIndex(model_->index(0, int(RegisterColumn::Date)),
+                                                  QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+bool RegisterWindow::reload(Keep keep)
+{
+    seenWrites_ = windows_.writeCount();
+    std::vector<TaxRecord> records;
+    if (!file_.isOpen() || !file_.readAll(records)) {
+        state_.platform.dialogs.message(
+            QStringLiteral("The records of '%1' could not be read.").arg(file_.path()),
+            Buttons::Ok, Icon::Exclamation, QStringLiteral("Register"));
+        return false;
+    }
+    const std::vector<int> selected = selectedRecords();
+    const QModelIndex current = table_->currentIndex();
+    const int currentRecord = current.isValid() ? model_->recordAt(current.row()) : -1;
+    std::vector<int> keepRecords;
+    int keepCurrent = -1;
+    if (keep == Keep::ByNumber) {
+        for (int i : selected)
+            if (std::size_t(i) < records.size())
+                keepRecords.push_back(i);
+        if (currentRecord >= 0 && std::size_t(currentRecord) < records.size())
+            keepCurrent = currentRecord;
+    } else {
+        // The same records by their bytes, wherever they stand now; of
+        // records alike, as many as were selected.
+        std::unordered_map<std::string, int> wanted;
+        const RegisterData& old = model_->records();
+        for (int i : selected)
+            ++wanted[std::string(old.record(std::size_t(i)).data(), kRecordLength)];
+        std::string currentBytes;
+        if (currentRecord >= 0)
+            currentBytes.assign(old.record(std::size_t(currentRecord)).data(), kRecordLength);
+        std::vector<bool> taken(records.size(), false);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::string bytes(records[i].data(), kRecordLength);
+            if (keepCurrent < 0 && !currentBytes.empty() && bytes == currentBytes)
+                keepCurrent = int(i);
+            if (wanted.empty())
+                continue;
+            const auto it = wanted.find(bytes);
+            if (it != wanted.end() && it->second > 0) {
+                --it->second;
+                keepRecords.push_back(int(i));
+                taken[i] = true;
+            }
+        }
+        // A file of as many records as before had records changed where
+        // they stand: one selected and now found nowhere is the one changed.
+        if (records.size() == old.size()) {
+            for (int i : selected) {
+                auto it = wanted.find(std::string(old.record(std::size_t(i)).data(), kRecordLength));
+                if (it != wanted.end() && it->second > 0 && !taken[std::size_t(i)]) {
+                    --it->second;
+                    keepRecords.push_back(i);
+                    taken[std::size_t(i)] = true;
+                }
+            }
+            if (keepCurrent < 0 && currentRecord >= 0)
+                keepCurrent = currentRecord;
+        }
+    }
+    model_->setRecords(RegisterData(std::move(records)));
+
+    // The years offered follow the records.
+    const QVariant year = yearFilter_->currentData();
+    filling_ = true;
+    yearFilter_->clear();
+    yearFilter_->addItem(kAllYears);
+    for (int y : model_->records().years())
+        yearFilter_->addItem(QString::number(y), y);
+    const int at = year.isValid() ? yearFilter_->findData(year) : 0;
+    if (at < 0 && year.isValid()) {
+        // A year no record has any more stays offered while it is chosen.
+        yearFilter_->addItem(QString::number(year.toInt()), year);
+        yearFilter_->setCurrentIndex(yearFilter_->count() - 1);
+    } else {
+        yearFilter_->setCurrentIndex(std::max(at, 0));
+    }
+    filling_ = false;
+
+    selectRecords(keepRecords);
+    if (const int row = model_->rowOf(keepCurrent); row >= 0)
+        table_->selectionModel()->setCurrentIndex(
+            model_->index(row, std::max(current.column(), 0)), QItemSelectionModel::NoUpdate);
+    updateCount();
+    return true;
+}
+
+std::vector<int> RegisterWindow::selectedRecords() const
+{
+    std::vector<int> records;
+    const QItemSelection selection = table_->selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (row < model_->rowCount())
+                records.push_back(model_->recordAt(row));
+    std::sort(records.begin(), records.end(), [this](int a, int b) {
+        return model_->rowOf(a) < model_->rowOf(b);
+    });
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    return records;
+}
+
+void RegisterWindow::selectRecords(const std::vector<int>& records)
+{
+    std::vector<int> rows;
+    for (int record : records)
+        if (const int row = model_->rowOf(record); row >= 0)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    // Runs of rows as one range each: 10,000 rows one by one would make
+    // the selection slow to build and to paint.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        selection.select(model_->index(rows[i], 0),
+                         model_->index(rows[j], kRegisterColumns - 1));
+        i = j + 1;
+    }
+    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void RegisterWindow::updateCount()
+{
+    const QLocale locale;
+    const std::vector<int>& shown = model_->shown();
+    const std::optional<Currency> total = registerTotal(model_->records(), shown);
+    count_->setText(QStringLiteral("%1 of %2 records shown, total %3")
+                        .arg(locale.toString(qlonglong(shown.size())),
+                             locale.toString(qlonglong(model_->records().size())),
+                             moneyFigureText(total, locale)));
+}
+
+void RegisterWindow::recordsWritten(const QString& path, int fileNo)
+{
+    if (writing_ || !file_.isOpen() || fileNo == file_.fileNumber())
+        return;
+    if (seenWrites_ == windows_.writeCount())
+        return; // read since
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(file_.path()).absoluteFilePath()
+        && QFileInfo(path).canonicalFilePath() != QFileInfo(file_.path()).canonicalFilePath())
+        return;
+    reload(Keep::ByContent);
+}
+
+void RegisterWindow::followOwner()
+{
+    if (!owner_)
+        return;
+    // The record window goes on with its file under the new name; so does
+    // its register. What could be undone was done to the old file.
+    file_.close();
+    undo_->clear();
+    if (!load())
+        close();
+}
+
+void RegisterWindow::copySelected()
+{
+    const std::vector<int> records = selectedRecords();
+    if (records.empty())
+        return;
+    QApplication::clipboard()->setText(registerTabText(model_->records(), records));
+    status_->setText(records.size() == 1
+                         ? QStringLiteral("1 row copied.")
+                         : QStringLiteral("%1 rows copied.").arg(QLocale().toString(qlonglong(records.size()))));
+}
+
+void RegisterWindow::exportShown()
+{
+    const RegisterData& data = model_->records();
+    std::vector<TaxRecord> records;
+    std::vector<int> numbers;
+    records.reserve(model_->shown().size());
+    numbers.reserve(model_->shown().size());
+    for (int i : model_->shown()) {
+        records.push_back(data.record(std::size_t(i)));
+        numbers.push_back(i + 1);
+    }
+    QStringList words{QStringLiteral("register")};
+    if (const QVariant year = yearFilter_->currentData(); year.isValid())
+        words.prepend(year.toString());
+    exportCsv(state_.platform.dialogs, state_.platform.files, recordsTable(records, numbers),
+              records.size() == 1 ? QStringLiteral("1 record")
+                                  : QStringLiteral("%1 records").arg(records.size()),
+              suggestedSavePath(file_.path(), words, QStringLiteral("csv")));
+}
+
+void RegisterWindow::fileOrder()
+{
+    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->sortByColumn(-1, Qt::AscendingOrder);
+}
+
+void RegisterWindow::clearFilters()
+{
+    filling_ = true;
+    yearFilter_->setCurrentIndex(0);
+    kindFilter_->setCurrentIndex(0);
+    fillTypeFilter();
+    typeFilter_->setCurrentIndex(0);
+    attentionFilter_->setChecked(false);
+    textFilter_->clear();
+    filling_ = false;
+    applyFilter();
+}
+
+void RegisterWindow::openInRecordWindow()
+{
+    const QModelIndex current = table_->currentIndex();
+    if (!current.isValid() || !owner_)
+        return;
+    const int number = model_->recordAt(current.row()) + 1;
+    owner_->showRecord(number);
+}
+
+void RegisterWindow::help()
+{
+    state_.platform.help.showSection(guide::kRegister);
+}
+
+void RegisterTable::keyPressEvent(QKeyEvent* event)
+{
+    // While a cell is edited its editor has the keys: Enter there commits.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        emit enterPressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void RegisterWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    file_.close();
+    undo_->clear();
+    emit closing();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->isVisible()) {
+        QPointer<QMdiSubWindow> guard(sub);
+        QMetaObject::invokeMethod(
+            sub, [guard] {
+                if (guard && guard->isVisible())
+                    guard->close();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace quillary

@@ -1,0 +1,171 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/bulkchanges.h"
+#include "records/datafile.h"
+#include "reports/register.h"
+#include "session/appstate.h"
+#include "session/recordwindows.h"
+
+#include <QPointer>
+#include <QTableView>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QUndoStack;
+
+namespace quillary {
+
+class Quillary;
+class RegisterDelegate;
+class RegisterModel;
+
+// The register's table: Enter on a row (not in a cell being edited) asks
+// for the row's record in the record window.
+class RegisterTable final : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+signals:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The register: every record of a record window's file in one table, in
+// the workspace beside it. Sorting and filtering change the view only; an
+// edit of a cell, a change of kind and type of many records and a delete
+// are written at once, each one step that Undo takes back.
+//
+// It reads the file through a handle of its own and writes through it as
+// the record window does (on the disk before it answers, never over a file
+// another program put in its place, the day's backup first), while the
+// record window holds the file's lock. Before each write the record window
+// saves the record on its form, so that neither window writes over the
+// other's change; after a write by either, the other one follows.
+//
+// The code is split by subject:
+//   registerwindow.cpp          the window, its filters and menus, reading
+//   registerwindow_changes.cpp  edits, Set Kind and Type, Delete, Undo
+class RegisterWindow final : public WorkspaceWindow {
+    Q_OBJECT
+public:
+    RegisterWindow(AppState& state, RecordWindows& windows, Quillary& owner,
+                   QWidget* parent = nullptr);
+    ~RegisterWindow() override;
+
+    // "Register: " + the file's name.
+    static QString titleFor(const QString& path);
+
+    // Opens the record window's file and reads its records; false (the
+    // user was told) when it cannot.
+    bool load();
+    QString filePath() const { return file_.path(); }
+    Quillary* owner() const { return owner_; }
+
+    const QList<QMenu*>& menus() const override { return menus_; }
+
+    QTableView* table() const { return table_; }
+    RegisterModel* model() const { return model_; }
+    QUndoStack* undoStack() const { return undo_; }
+    // The records of the selected rows (indices in the file), in row order.
+    std::vector<int> selectedRecords() const;
+    // Selects the rows of these records (indices in the file).
+    void selectRecords(const std::vector<int>& records);
+
+public slots:
+    void setKindAndType();
+    void deleteSelected();
+    void copySelected();
+    void exportShown();
+    void fileOrder();
+    void clearFilters();
+    void openInRecordWindow();
+    void undo();
+    void redo();
+    void help();
+
+signals:
+    // The window is closing: it has let its file go and is no longer the
+    // register of the file.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend struct RegisterWrites;
+    enum class Keep { ByContent, ByNumber };
+
+    void buildFilters();
+    void buildTable();
+    void buildMenus();
+    void fillTypeFilter();
+    void applyFilter();
+    void updateCount();
+    // Reads the file anew, keeping the selection on the same records: by
+    // their content after a change that may move them, by their numbers
+    // after one that changes them in place.
+    bool reload(Keep keep);
+    // Another window or handle of this program wrote to a file.
+    void recordsWritten(const QString& path, int fileNo);
+    // The record window's file has a new name (Save File As).
+    void followOwner();
+
+    // The steps before every write: the record window's form saved, the
+    // records read anew when anything wrote since they were read; false
+    // (the user was told) when the write must not go on.
+    bool prepareWrite();
+    // What the writes answered, told to the user; false unless Ok.
+    bool report(ChangeStatus status, const QString& error);
+    QString whyRefused(RegisterColumn column, const QString& text) const;
+    bool editCell(int recordIndex, RegisterColumn column, const QVariant& value);
+    // The writes the commands make, also when undone or done again.
+    bool writeOne(const RecordChange& change, bool undo);
+    bool writeMany(const std::vector<RecordChange>& changes, bool undo);
+    bool deleteKept(const std::vector<int>& numbers, std::vector<DeletedEntry>& kept);
+    bool restoreKept(const std::vector<DeletedEntry>& kept);
+    // Whether to write a damaged deleted-records file anew (the user asked).
+    bool acceptDamaged(const QString& problem);
+    // The step of the undo stack that could not be taken: the stack stays
+    // where it was, or is cleared when the records it knows are gone.
+    void undoStepFailed(bool undoing);
+
+    AppState& state_;
+    RecordWindows& windows_;
+    QPointer<Quillary> owner_;
+    DataFile file_;
+    quint64 seenWrites_ = 0;
+    // Set while a command runs, whose writes the window reads itself.
+    bool writing_ = false;
+    // What the last command that failed found: the records it expects are
+    // no longer there, so nothing on the stack can be undone.
+    bool lastChangeLost_ = false;
+
+    RegisterModel* model_ = nullptr;
+    RegisterDelegate* delegate_ = nullptr;
+    RegisterTable* table_ = nullptr;
+    QComboBox* yearFilter_ = nullptr;
+    QComboBox* kindFilter_ = nullptr;
+    QComboBox* typeFilter_ = nullptr;
+    QCheckBox* attentionFilter_ = nullptr;
+    QLineEdit* textFilter_ = nullptr;
+    QLabel* count_ = nullptr;
+    QLabel* status_ = nullptr;
+    QUndoStack* undo_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QList<QMenu*> menus_;
+    bool filling_ = false;
+};
+
+} // namespace quillary
