@@ -14,6 +14,7 @@
 #include "records/datafile.h"
 #include "session/appstate.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QPrinter>
 #include <QString>
@@ -42,8 +43,15 @@ public:
     }
     std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const QString&) override { return std::nullopt; }
-    void runModal(QDialog&) override {}
+    // A window shown modally is closed at once, with OK when acceptModal
+    // is set (its choices as it opened), else as cancelled.
+    void runModal(QDialog& dialog) override
+    {
+        if (acceptModal)
+            dialog.accept();
+    }
     bool failed = false;
+    bool acceptModal = false;
 };
 
 class NoHelp final : public HelpService {

@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Speed of the register window on a full file of 32,767 records, as the
+// user meets it in the workspace beside the record window:
+//  - opening it (Records, Register): the file read, every record's values,
+//    the table's first paint (target: under 100 ms);
+//  - a keystroke in its search box, until the table has painted the rows
+//    it now shows (target: under 30 ms);
+//  - sorting by date, by amount and by description from the header, until
+//    the table has painted (target: under 50 ms each);
+//  - Set Kind and Type of 10,000 selected records: the save step of the
+//    record window, the check of every record, the whole-file rewrite with
+//    its flush, and the table read anew (target: under 100 ms);
+// each printed beside its target. The first opening also sets up what the
+// process shares (fonts, the style); it is the one the target is for.
+//
+// Usage: QT_QPA_PLATFORM=offscreen bench_register_window
+
+#include "benchplatform.h"
+#include "benchstats.h"
+
+#include "forms/record/quillary.h"
+#include "forms/record/recordwindows.h"
+#include "forms/register/registermodel.h"
+#include "forms/register/registerwindow.h"
+#include "platform/localeservices.h"
+#include "records/categories.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QUndoStack>
+#include <cstdio>
+#include <functional>
+
+using namespace quillary;
+using namespace quillary::bench;
+
+namespace {
+
+TaxRecord record(int i)
+{
+    TaxRecord r;
+    const Kind kind{i % 2 == 1, i % 5 == 0};
+    r.setKind(kind);
+    r.setField(Field::Date, shortDate(QDate(2016, 1, 1).addDays((i * 37) % 3650)));
+    r.setField(Field::Amount, QString::number(((i * 7919) % 100000) / 100.0, 'f', 2));
+    const QStringList& types = typeList(kind);
+    r.setField(Field::Type, types.at(i % types.size()));
+    r.setField(Field::Description, QStringLiteral("Purchase %1").arg(i % 4099));
+    r.setField(Field::Party, QStringLiteral("Payee %1").arg(i % 97));
+    r.setField(Field::PayMethod, QStringLiteral("Visa/Mastercard"));
+    r.setField(Field::Invoice, QStringLiteral("N%1").arg(i));
+    return r;
+}
+
+// Notes the paints of a widget.
+class PaintWatch final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool painted = false;
+};
+
+// Runs step, then the event loop until the table has painted.
+double untilPainted(QTableView* table, const std::function<void()>& step)
+{
+    PaintWatch watch;
+    table->viewport()->installEventFilter(&watch);
+    table->viewport()->update();
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    while (!watch.painted && timer.elapsed() < 10000)
+        QApplication::processEvents();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    table->viewport()->removeEventFilter(&watch);
+    return ms;
+}
+
+void print(const char* what, double ms, double target)
+{
+    std::printf("  %-58s %7.1f ms   target: under %.0f ms -> %s\n", what, ms, target,
+                ms < target ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    BenchPlatform platform(QStringLiteral("unused.pdf"));
+    std::vector<TaxRecord> records;
+    for (int i = 0; i < kMaxRecords; ++i)
+        records.push_back(record(i));
+    if (!platform.writeData(records))
+        return 1;
+
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    QuillaryWindows windows(platform.state, area);
+    auto* owner = qobject_cast<Quillary*>(windows.load());
+    if (!owner)
+        return 1;
+    QApplication::processEvents();
+    QAction* open = owner->findChild<QAction*>(QStringLiteral("register"));
+
+    // Opening, first and again (each time a new window on the file).
+    std::vector<double> opens;
+    for (int run = 0; run < 5; ++run) {
+        PaintWatch watch;
+        QElapsedTimer timer;
+        timer.start();
+        open->trigger();
+        RegisterWindow* view = owner->registerWindow();
+        if (!view)
+            return 1;
+        view->table()->viewport()->installEventFilter(&watch);
+        while (!watch.painted && timer.elapsed() < 10000)
+            QApplication::processEvents();
+        opens.push_back(timer.nsecsElapsed() / 1e6);
+        view->table()->viewport()->removeEventFilter(&watch);
+        if (run < 4) {
+            qobject_cast<QMdiSubWindow*>(view->parentWidget())->close();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    RegisterWindow* view = owner->registerWindow();
+    QTableView* table = view->table();
+
+    std::vector<double> keys;
+    auto* search = view->findChild<QLineEdit*>(QStringLiteral("TextFilter"));
+    for (const QString& typed : {QStringLiteral("purchase 4"), QStringLiteral("payee 9")}) {
+        for (qsizetype n = 1; n <= typed.size(); ++n)
+            keys.push_back(untilPainted(table, [&] { search->setText(typed.left(n)); }));
+        search->clear();
+    }
+    const double slowestKey = *std::max_element(keys.begin(), keys.end());
+
+    std::vector<std::pair<const char*, double>> sorts;
+    for (const auto& [column, name] :
+         {std::pair{RegisterColumn::Date, "sorting by date from the header"},
+          std::pair{RegisterColumn::Amount, "sorting by amount from the header"},
+          std::pair{RegisterColumn::Description, "sorting by description from the header"}}) {
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            const Qt::SortOrder order = run % 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
+            runs.push_back(untilPainted(table, [&] { table->sortByColumn(int(column), order); }));
+        }
+        sorts.emplace_back(name, median(runs));
+    }
+    view->fileOrder();
+
+    // Set Kind and Type of 10,000 records, the kind of the first chosen and
+    // its default type; again on other records each time, so every run
+    // writes.
+    platform.dialogs.acceptModal = true;
+    std::vector<double> bulks;
+    for (int run = 0; run < 3; ++run) {
+        std::vector<int> chosen;
+        for (int i = 0; i < 10000; ++i)
+            chosen.push_back((i * 3 + run) % kMaxRecords);
+        view->selectRecords(chosen);
+        QElapsedTimer timer;
+        timer.start();
+        view->setKindAndType();
+        bulks.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("Register window, %d records:\n", kMaxRecords);
+    print("opening it, until the table's first paint (first time)", opens.front(), 100);
+    std::printf("  %-58s %7.1f ms\n", "opening it again (median)",
+                median(std::vector<double>(opens.begin() + 1, opens.end())));
+    print("one keystroke of the search, until painted (slowest)", slowestKey, 30);
+    for (const auto& [name, ms] : sorts)
+        print(name, ms, 50);
+    print("Set Kind and Type of 10,000 records, written (median)", median(bulks), 100);
+    std::printf("  (undo steps: %d)\n", view->undoStack()->count());
+    // The windows go before the owner and the services they use.
+    for (QMdiSubWindow* sub : area.subWindowList())
+        delete sub;
+    return platform.dialogs.failed ? 1 : 0;
+}
