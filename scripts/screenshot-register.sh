@@ -35,7 +35,7 @@ mkdir -p "$work/config" "$shots"
 year=$(date +%Y)
 awk -v year="$year" 'BEGIN {
     split("Office Expense|Supplies|Travel|Utilities|Advertising|Other", btypes, "|")
-    split("Medical|Dental|Other|Charitable Contributions|Garden", ptypes, "|")
+    split("Medical and Dental Fees|Gifts to Charity|Other|Real Estate Taxes|Other", ptypes, "|")
     split("Printer paper|Train to Hamburg|Electricity|Flyers|Desk lamp|Toner|Taxi|Postage|AMAZON MKTPL|Pharmacy", what, "|")
     for (i = 0; i < 300; i++) {
         y = year - 1 - i % 3
@@ -45,6 +45,7 @@ awk -v year="$year" 'BEGIN {
         if (i == 23) amount = "ten"
         kind = (i % 3 == 0) ? "0" : "2"
         type = (kind == "0") ? ptypes[1 + i % 5] : btypes[1 + i % 6]
+        if (i == 42) type = "Garden"
         printf "%-1.1s%-15.15s%-14.14s%-10.10s%-20.20s%-30.30s%-20.20s%-20.20s",
             kind, date, amount, "N" i, "Visa/Mastercard", type, "Shop " (i % 9), what[1 + i % 10]
     }
@@ -79,7 +80,7 @@ XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" s
     xdotool key ctrl+z
     sleep 1
     # Needs attention: the odd records, marked.
-    xdotool key alt+s ctrl+a BackSpace alt+k Home alt+a space
+    xdotool key alt+s ctrl+a BackSpace alt+k Home alt+a
     sleep 0.8
     import -window root "$2/register-$3-attention.png"
     kill $pid

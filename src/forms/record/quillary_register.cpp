@@ -54,12 +54,14 @@ void Quillary::register_Click()
             register_ = nullptr;
     });
     // As wide as its columns want, as far as the workspace can be made to
-    // hold it.
-    const QSize wanted(980, 560);
+    // hold it; what does not fit scrolls.
+    sub->adjustSize();
+    const QSize wanted = sub->size();
     const QSize space = windows_.makeRoomFor(QRect(QPoint(0, 0), wanted));
     sub->resize(std::min(wanted.width(), space.width()), std::min(wanted.height(), space.height()));
     sub->move(0, 0);
     sub->show();
+    view->fitColumns();
     windows_.area().setActiveSubWindow(sub);
     view->table()->setFocus(Qt::OtherFocusReason);
 }

@@ -29,7 +29,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAbstractItemView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -133,8 +135,10 @@ void RegisterWindow::buildFilters()
     typeFilter_ = new QComboBox(this);
     typeFilter_->setObjectName(QStringLiteral("TypeFilter"));
     typeFilter_->setAccessibleName(QStringLiteral("Type"));
-    typeFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    typeFilter_->setMinimumContentsLength(16);
+    // Narrow in the row of filters; its list opens as wide as its longest
+    // type.
+    typeFilter_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    typeFilter_->setMinimumContentsLength(14);
     attentionFilter_ = new QCheckBox(QStringLiteral("Needs &attention"), this);
     attentionFilter_->setObjectName(QStringLiteral("AttentionFilter"));
     attentionFilter_->setAccessibleName(QStringLiteral("Needs attention"));
@@ -149,6 +153,7 @@ void RegisterWindow::buildFilters()
                        "pay method holds this text"));
     textFilter_->setPlaceholderText(QStringLiteral("Description, party, invoice, pay method"));
     textFilter_->setClearButtonEnabled(true);
+    textFilter_->setMinimumWidth(textFilter_->fontMetrics().horizontalAdvance(QLatin1Char('n')) * 14);
 
     row->addWidget(buddyLabel(QStringLiteral("&Year:"), yearFilter_, this));
     row->addWidget(yearFilter_);
@@ -197,6 +202,10 @@ void RegisterWindow::fillTypeFilter()
     for (const QString& type : std::as_const(types))
         typeFilter_->addItem(type, type);
     typeFilter_->addItem(kNotListed, kNotListedData);
+    int widest = 0;
+    for (int i = 0; i < typeFilter_->count(); ++i)
+        widest = std::max(widest, typeFilter_->fontMetrics().horizontalAdvance(typeFilter_->itemText(i)));
+    typeFilter_->view()->setMinimumWidth(widest + 32);
     int at = notListed ? typeFilter_->count() - 1 : typeFilter_->findData(was);
     typeFilter_->setCurrentIndex(std::max(at, 0));
     filling_ = wasFilling;
@@ -381,6 +390,40 @@ void RegisterWindow::buildMenus()
     if (owner_ && owner_->menus().size() > 1)
         menus_.append(owner_->menus().at(1));
     menus_.append(helpMenu);
+}
+
+QSize RegisterWindow::sizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int width = table_->horizontalHeader()->length() + 2 * table_->frameWidth()
+        + table_->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+    return {std::max(width, layout()->minimumSize().width()),
+            table_->verticalHeader()->defaultSectionSize() * 24 + 160};
+}
+
+void RegisterWindow::fitColumns()
+{
+    QHeaderView* header = table_->horizontalHeader();
+    const int room = table_->viewport()->width();
+    int excess = header->length() - room;
+    if (excess <= 0)
+        return;
+    const RegisterColumn narrowed[] = {RegisterColumn::Description, RegisterColumn::Party,
+                                       RegisterColumn::Type, RegisterColumn::PayMethod};
+    int spare = 0;
+    auto least = [this](RegisterColumn column) {
+        return table_->fontMetrics().horizontalAdvance(registerCaption(column)) + 24;
+    };
+    for (RegisterColumn column : narrowed)
+        spare += std::max(0, header->sectionSize(int(column)) - least(column));
+    if (spare <= 0)
+        return;
+    excess = std::min(excess, spare);
+    for (RegisterColumn column : narrowed) {
+        const int size = header->sectionSize(int(column));
+        const int give = std::max(0, size - least(column));
+        header->resizeSection(int(column), size - int(qint64(give) * excess / spare) - 1);
+    }
 }
 
 bool RegisterWindow::load()

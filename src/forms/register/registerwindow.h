@@ -73,6 +73,12 @@ public:
     Quillary* owner() const { return owner_; }
 
     const QList<QMenu*>& menus() const override { return menus_; }
+    // Room for every column, the filters and the count below the table.
+    QSize sizeHint() const override;
+    // Narrows the columns of text, as far as their captions allow, so that
+    // every column fits the table's width where the window is narrower
+    // than they want (a small screen); the texts are then cut with "...".
+    void fitColumns();
 
     QTableView* table() const { return table_; }
     RegisterModel* model() const { return model_; }

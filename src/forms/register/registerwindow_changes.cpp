@@ -434,8 +434,16 @@ void RegisterWindow::setKindAndType()
     }
     if (!writeMany(changes, false))
         return;
+    // The rows the user chose stay chosen, those that had the kind and type
+    // already among them.
+    selectRecords(records);
     undo_->push(new EditCommand(*this, QStringLiteral("Set Kind and Type"), changes));
-    status_->setText(QStringLiteral("Kind and type set for %1.").arg(recordsText(changes.size())));
+    const std::size_t already = records.size() - changes.size();
+    status_->setText(already == 0
+                         ? QStringLiteral("Kind and type set for %1.").arg(recordsText(changes.size()))
+                         : QStringLiteral("Kind and type set for %1; %2 had them already.")
+                               .arg(recordsText(changes.size()))
+                               .arg(QLocale().toString(qlonglong(already))));
 }
 
 void RegisterWindow::deleteSelected()
