@@ -4,7 +4,9 @@
 // A data file's bytes, whatever they are, as the program meets them: opened
 // and counted, every record read as the record window reads it, listed as
 // Print All lists it, searched, totalled for every kind and type, summed up
-// for its years, exported as CSV, sorted both ways and a record deleted. Nothing may crash, leak or hang, and the
+// for its years, exported as CSV, shown in the register (every order, a
+// filter, every cell), the kind and type of many records changed and taken
+// back, sorted both ways and a record deleted. Nothing may crash, leak or hang, and the
 // results must be the ones a plain reading of the file gives: the sorts
 // and the delete keep every record, in the order the file's own fields
 // call for.
@@ -16,10 +18,12 @@
 #include "records/categories.h"
 #include "records/cp1252.h"
 #include "records/datafile.h"
+#include "records/bulkchanges.h"
 #include "records/maintenance.h"
 #include "records/search.h"
 #include "reports/csv.h"
 #include "reports/exports.h"
+#include "reports/register.h"
 #include "reports/summary.h"
 #include "reports/totals.h"
 
@@ -212,6 +216,43 @@ void checkExport(const std::vector<TaxRecord>& records, const QLocale& locale)
     FUZZ_CHECK(encodeCsv(table).startsWith("\xEF\xBB\xBF"), QString());
 }
 
+// The register: each order holds every record once, a filter lets a part
+// of them through in that order, every cell has its text and the copied
+// rows one line each.
+void checkRegister(const std::vector<TaxRecord>& records, const std::uint8_t* data,
+                   std::size_t size, const QLocale& locale)
+{
+    const RegisterData table(records, locale);
+    const QCollator collator(locale);
+    std::vector<int> all(records.size());
+    std::iota(all.begin(), all.end(), 0);
+    for (int column = 0; column < kRegisterColumns; ++column) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            std::vector<int> sorted =
+                registerOrder(table, RegisterColumn(column), order, collator);
+            std::sort(sorted.begin(), sorted.end());
+            FUZZ_CHECK(sorted == all, QString::number(column));
+        }
+    }
+    RegisterFilter filter;
+    filter.text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(std::min<std::size_t>(size, 3)));
+    filter.needsAttention = size % 2 == 1;
+    const std::vector<int> shown = registerShown(table, all, filter);
+    FUZZ_CHECK(std::is_sorted(shown.begin(), shown.end()) && shown.size() <= all.size(),
+               filter.text);
+    for (int i : shown)
+        FUZZ_CHECK(registerAccepts(table, std::size_t(i), filter), QString::number(i));
+    for (std::size_t i = 0; i < records.size(); ++i)
+        for (int column = 0; column < kRegisterColumns; ++column) {
+            registerCellText(table, i, RegisterColumn(column), locale);
+            registerCellProblem(table, i, RegisterColumn(column));
+        }
+    registerTotal(table, all);
+    FUZZ_CHECK(registerTabText(table, all, locale).count(QLatin1Char('\n'))
+                   == qsizetype(records.size()) + 1,
+               QString());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
@@ -258,6 +299,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     checkTotals(records, locale);
     checkSummary(records, locale);
     checkExport(records, locale);
+    checkRegister(records, data, size, locale);
+
+    // The kind and type of every other record set in one change, and taken
+    // back: the file as it was, fragment and all.
+    std::vector<int> numbers;
+    for (int n = 1; n <= count; n += 2)
+        numbers.push_back(n);
+    const std::vector<RecordChange> changes =
+        kindAndTypeChanges(records, numbers, Kind{true, false}, QStringLiteral("Supplies"));
+    FUZZ_CHECK(applyChanges(file, changes, false, &error) == ChangeStatus::Ok, error);
+    FUZZ_CHECK(applyChanges(file, changes, true, &error) == ChangeStatus::Ok, error);
+    FUZZ_CHECK(fileBytes(path) == bytes, QString());
 
     // The sorts keep every record and the fragment after them.
     const std::vector<QByteArray> original = recordsOf(bytes);

@@ -14,6 +14,7 @@
 #include "reports/exports.h"
 #include "reports/summary.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QAbstractItemView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
@@ -684,9 +684,11 @@ void RegisterTable::keyPressEvent(QKeyEvent* event)
 
 void RegisterWindow::closeEvent(QCloseEvent* event)
 {
+    // The undo stack goes with the window, later: a window closed by a
+    // step of the stack that found its file gone must not delete that
+    // step while it runs.
     event->accept();
     file_.close();
-    undo_->clear();
     emit closing();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->isVisible()) {
         QPointer<QMdiSubWindow> guard(sub);
