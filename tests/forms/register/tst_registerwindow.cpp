@@ -478,6 +478,25 @@ private slots:
         QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("in the register"));
     }
 
+    // Save File As: the record window goes on with the copy, and so does
+    // its register; a change there goes to the copy only.
+    void followsSaveFileAs()
+    {
+        Quillary* w = openWith(registerRecords());
+        RegisterWindow* r = openRegister(w);
+        const QByteArray before = fileBytes();
+        const QString copy = env_->path(QStringLiteral("copy.dat"));
+        env_->dialogs.answerSaveFile(copy);
+        action(w, "safil")->trigger();
+        QCOMPARE(w->presfile, copy);
+        QCOMPARE(w->registerWindow(), r);
+        QCOMPARE(r->windowTitle(), QStringLiteral("Register: copy.dat"));
+        QVERIFY(r->model()->setData(r->model()->index(0, int(RegisterColumn::Invoice)),
+                                    QStringLiteral("C1")));
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(fileContents(copy), withField(before, 1, Field::Invoice, QStringLiteral("C1")));
+    }
+
     // Enter on a row shows its record in the record window.
     void enterOpensTheRecord()
     {
