@@ -116,7 +116,12 @@ RegisterWindow::RegisterWindow(AppState& state, RecordWindows& windows, Quillary
     setTabOrder(textFilter_, table_);
 }
 
-RegisterWindow::~RegisterWindow() = default;
+RegisterWindow::~RegisterWindow()
+{
+    // The stack clears itself as it goes, and says so: by then the window
+    // it would tell is half gone.
+    QObject::disconnect(undo_, nullptr, this, nullptr);
+}
 
 void RegisterWindow::buildFilters()
 {
