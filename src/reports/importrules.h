@@ -90,7 +90,8 @@ std::vector<RuleRow> ruleRows(const ImportTable& table, const ImportSettings& se
 std::vector<RuleRow> ruleRows(const CsvImport& import);
 
 // Whether rule matches row, and the number (from 0) of the first rule
-// that matches it, -1 for none.
+// that matches it, -1 for none. Each call prepares the rules anew: for the
+// rows of a statement, decide() is many times faster.
 bool matches(const ImportRule& rule, const RuleRow& row);
 int firstMatch(const std::vector<ImportRule>& rules, const RuleRow& row);
 
