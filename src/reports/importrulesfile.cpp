@@ -145,8 +145,9 @@ QString readRule(const QJsonValue& value, ImportRule& rule)
         if (QString why = textField(o, QStringLiteral("payMethod"), pay, QString());
             !why.isEmpty())
             return why;
-        // As the record's field would keep it.
-        rule.payMethod = cut(fieldText(pay), layoutOf(Field::PayMethod).width);
+        // As the record's field would keep it, without a blank that the
+        // cut leaves at the end (and reading it again would take away).
+        rule.payMethod = fieldText(cut(fieldText(pay), layoutOf(Field::PayMethod).width));
     }
     return QString();
 }

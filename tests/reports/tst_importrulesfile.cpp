@@ -149,7 +149,9 @@ private slots:
              "action": "categorise", "kind": "personal-expense", "type": "Other",
              "payMethod": "  EC   Karte mit einem sehr langen Namen  "},
             {"text": "x", "action": "categorise", "kind": "personal-income", "type": "other",
-             "payMethod": "Kreditkarte Premium\ud83d\ude00"}
+             "payMethod": "Kreditkarte Premium\ud83d\ude00"},
+            {"text": "y", "action": "categorise", "kind": "personal-income", "type": "other",
+             "payMethod": "Kreditkarte Premium Gold"}
         )"));
         QCOMPARE(read.status, RulesStatus::Ok);
         QCOMPARE(read.problems, QStringList());
@@ -158,7 +160,7 @@ private slots:
         ImportRule transfer = leaveOut("Umbuchung");
         ImportRule fuel = categorising("Tankstelle", Where::Column, Sign::Any, {false, false},
                                        "Other", "EC Karte mit einem s", "Buchungstext");
-        QCOMPARE(read.rules.size(), std::size_t(4));
+        QCOMPARE(read.rules.size(), std::size_t(5));
         QVERIFY(read.rules[0] == staples);
         QCOMPARE(read.rules[0].type, QStringLiteral("Office Expense"));
         QVERIFY(read.rules[1] == transfer);
@@ -167,6 +169,8 @@ private slots:
         QCOMPARE(read.rules[2].payMethod, QStringLiteral("EC Karte mit einem s"));
         // Not in the middle of a character.
         QCOMPARE(read.rules[3].payMethod, QStringLiteral("Kreditkarte Premium"));
+        // Nor with the blank before a word the cut left out.
+        QCOMPARE(read.rules[4].payMethod, QStringLiteral("Kreditkarte Premium"));
 
         // Whatever JSON's escapes make, half a surrogate pair and a NUL
         // too, is read as it stands and writes back the same.
