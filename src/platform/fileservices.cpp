@@ -589,11 +589,12 @@ int FileServices::removeLeftovers(const QString& path)
     // The names writeFileAtomically gives its temporary files, for the file
     // itself, for its backup and for the copy an import keeps
     // (".before-import-20260314-153012.bak"), and for the deleted records
-    // kept beside it (".deleted", ".deleted.damaged"): "." + name + "." + six
-    // letters or digits; beside the file, and beside the name it was opened
-    // by where that is a link (the backup's place).
+    // kept beside it (".deleted", ".deleted.damaged"), and for its import
+    // rules (".rules"): "." + name + "." + six letters or digits; beside the
+    // file, and beside the name it was opened by where that is a link (the
+    // backup's place).
     static const QString kPattern = QStringLiteral(
-        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?)?"
+        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?|\\.rules)?"
         "\\.[A-Za-z0-9]{6}$");
     QStringList places{replacementTarget(path), QFileInfo(path).absoluteFilePath()};
     places.removeDuplicates();
