@@ -4,6 +4,7 @@
 #include "reports/csvimport.h"
 
 #include "records/categories.h"
+#include "reports/statementshapes.h"
 #include "reports/totals.h"
 
 #include <algorithm>
@@ -15,36 +16,9 @@ namespace quillary {
 
 namespace {
 
-// Enough rows to tell what a column holds and how it is written.
-constexpr std::size_t kSampleRows = 200;
-
-bool hasLetter(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-}
-
 bool isGroupBlank(QChar c)
 {
     return c == u' ' || c == u'\u00A0' || c == u'\u202F';
-}
-
-bool readsAsDate(QStringView text)
-{
-    for (const DateOrder order :
-         {DateOrder::DayMonthYear, DateOrder::MonthDayYear, DateOrder::YearMonthDay}) {
-        if (readStatementDate(text, order).status == DateStatus::Ok)
-            return true;
-    }
-    return false;
-}
-
-// Whether text is a number in one of the ways numbers are written.
-bool readsAsNumber(QStringView text)
-{
-    static const NumberFormat formats[] = {{u'.', u','}, {u',', u'.'}, {u',', u' '}, {u'.', u'\''}};
-    return std::any_of(std::begin(formats), std::end(formats), [text](const NumberFormat& f) {
-        return readStatementAmount(text, f).status == AmountStatus::Ok;
-    });
 }
 
 bool readsAsNames(const QStringList& cells)
@@ -165,24 +139,6 @@ bool isComplete(const ColumnMap& map)
 
 namespace {
 
-// A column's name as words: lower case, without punctuation.
-QString words(const QString& name)
-{
-    QString out = QStringLiteral(" ");
-    bool gap = false;
-    for (const QChar c : name.toCaseFolded()) {
-        if (c.isLetterOrNumber()) {
-            if (gap && out.size() > 1)
-                out += u' ';
-            out += c;
-            gap = false;
-        } else {
-            gap = true;
-        }
-    }
-    return out + u' ';
-}
-
 // The place of the first keyword that the name holds as whole words; the
 // list's size when none.
 int rankOf(const QString& nameWords, std::initializer_list<const char16_t*> keywords)
@@ -194,49 +150,6 @@ int rankOf(const QString& nameWords, std::initializer_list<const char16_t*> keyw
         ++rank;
     }
     return rank;
-}
-
-struct ColumnFacts {
-    QString words;
-    int filled = 0;
-    int dates = 0;
-    int amounts = 0;
-    int withDecimals = 0;
-    int texts = 0;
-    qsizetype length = 0;
-
-    bool dateLike() const { return filled > 0 && dates * 5 >= filled * 3; }
-    bool amountLike() const { return filled > 0 && amounts * 5 >= filled * 3 && !dateLike(); }
-    bool textLike() const { return filled > 0 && texts * 2 >= filled; }
-};
-
-std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& format)
-{
-    std::vector<ColumnFacts> facts(std::size_t(table.columns.size()));
-    for (std::size_t i = 0; i < facts.size(); ++i)
-        facts[i].words = table.header ? words(table.columns[qsizetype(i)]) : QString();
-    const std::size_t rows = std::min(table.rows.size(), kSampleRows);
-    for (std::size_t r = 0; r < rows; ++r) {
-        const QStringList& cells = table.rows[r].fields;
-        for (std::size_t i = 0; i < facts.size() && qsizetype(i) < cells.size(); ++i) {
-            const QStringView cell = QStringView(cells[qsizetype(i)]).trimmed();
-            if (cell.isEmpty())
-                continue;
-            ColumnFacts& f = facts[i];
-            ++f.filled;
-            f.length += cell.size();
-            if (readsAsDate(cell)) {
-                ++f.dates;
-            } else if (readStatementAmount(cell, format).status == AmountStatus::Ok) {
-                ++f.amounts;
-                if (cell.contains(format.decimal))
-                    ++f.withDecimals;
-            } else if (hasLetter(cell)) {
-                ++f.texts;
-            }
-        }
-    }
-    return facts;
 }
 
 // The decimal separator that the numbers of cells show: the later of a

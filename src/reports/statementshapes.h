@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "reports/csvimport.h"
+
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+namespace quillary {
+
+// What the cells and the columns of a statement look like, whatever its
+// header calls them. Where no name tells, the shapes do: a column of dates,
+// one of amounts, one of texts.
+
+// Enough rows to tell what a column holds and how it is written.
+inline constexpr std::size_t kSampleRows = 200;
+
+bool hasLetter(QStringView text);
+// Whether text is a date under one of the date orders.
+bool readsAsDate(QStringView text);
+// Whether text is a number in one of the ways numbers are written.
+bool readsAsNumber(QStringView text);
+
+// A column's name as words: lower case, without punctuation, a blank
+// either side, so that a keyword is found as whole words.
+QString nameWords(const QString& name);
+
+// What a cell holds, as a column's cells are counted.
+enum class CellShape { Empty, Date, Amount, Text, Other };
+CellShape shapeOf(QStringView cell, const NumberFormat& format);
+
+// What a column holds in the first rows of a table.
+struct ColumnFacts {
+    QString words; // its name as lower-case words, with a blank either side
+    int filled = 0;
+    int dates = 0;
+    int amounts = 0;
+    int withDecimals = 0;
+    int texts = 0;
+    qsizetype length = 0;
+
+    bool dateLike() const { return filled > 0 && dates * 5 >= filled * 3; }
+    bool amountLike() const { return filled > 0 && amounts * 5 >= filled * 3 && !dateLike(); }
+    bool textLike() const { return filled > 0 && texts * 2 >= filled; }
+};
+
+// The facts of every column over the first rows of the table, amounts read
+// under format.
+std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& format);
+
+} // namespace quillary
