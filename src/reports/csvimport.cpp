@@ -328,9 +328,22 @@ ImportSettings guessSettings(const ImportTable& table, ImportSettings base, cons
                     used[std::size_t(*column)] = false;
                 *column = kNoColumn;
             }
-            map.amount = pick({}, notAmounts, decimals, true);
-            if (map.amount == kNoColumn)
-                map.amount = pick({}, notAmounts, amount, true);
+            // No name tells (no header, say): two columns of amounts of
+            // which every row fills one are debits and credits, which one
+            // amount column would read only half of.
+            std::vector<bool> skip = used;
+            for (std::size_t i = 0; i < facts.size(); ++i)
+                skip[i] = skip[i] || rankOf(facts[i].words, notAmounts) < int(notAmounts.size());
+            if (const auto split = findDebitCreditColumns(table, facts, settings.number, skip)) {
+                map.debitCredit = true;
+                map.debit = split->debit;
+                map.credit = split->credit;
+                used[std::size_t(map.debit)] = used[std::size_t(map.credit)] = true;
+            } else {
+                map.amount = pick({}, notAmounts, decimals, true);
+                if (map.amount == kNoColumn)
+                    map.amount = pick({}, notAmounts, amount, true);
+            }
         }
     }
     if (map.amount != kNoColumn || map.debitCredit) {

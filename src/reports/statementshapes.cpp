@@ -94,4 +94,53 @@ std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& f
     return facts;
 }
 
+std::optional<DebitCreditColumns> findDebitCreditColumns(const ImportTable& table,
+                                                         const std::vector<ColumnFacts>& facts,
+                                                         const NumberFormat& format,
+                                                         const std::vector<bool>& skip)
+{
+    const auto taken = [&skip](std::size_t i) { return i < skip.size() && skip[i]; };
+    for (std::size_t first = 0; first + 1 < facts.size(); ++first) {
+        const std::size_t second = first + 1;
+        if (taken(first) || taken(second) || !facts[first].amountLike()
+            || !facts[second].amountLike())
+            continue;
+        // How many rows fill each, and with how many amounts below 0.
+        int filled[2] = {0, 0};
+        int negative[2] = {0, 0};
+        bool both = false;
+        std::size_t sampled = 0;
+        for (const CsvInputRow& row : table.rows) {
+            if (sampled == kSampleRows || both)
+                break;
+            if (std::size_t(row.fields.size()) < facts.size())
+                continue; // a short row may have its fields shifted
+            ++sampled;
+            bool fills[2] = {false, false};
+            for (int side = 0; side < 2; ++side) {
+                const QStringView cell = QStringView(row.fields[qsizetype(first) + side]).trimmed();
+                if (cell.isEmpty())
+                    continue;
+                const AmountRead read = readStatementAmount(cell, format);
+                if (read.status == AmountStatus::Ok && read.value.units == 0)
+                    continue;
+                fills[side] = true;
+                ++filled[side];
+                negative[side] += read.status == AmountStatus::Ok && read.value.units < 0;
+            }
+            both = fills[0] && fills[1];
+        }
+        if (both || filled[0] == 0 || filled[1] == 0)
+            continue;
+        // Credits written apart are money in; a first column of amounts
+        // above 0 beside a second of amounts below 0 is the other way round.
+        const bool creditFirst = negative[0] == 0 && negative[1] == filled[1];
+        DebitCreditColumns columns{int(first), int(second)};
+        if (creditFirst)
+            std::swap(columns.debit, columns.credit);
+        return columns;
+    }
+    return std::nullopt;
+}
+
 } // namespace quillary

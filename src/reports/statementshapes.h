@@ -7,13 +7,15 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 #include <vector>
 
 namespace quillary {
 
 // What the cells and the columns of a statement look like, whatever its
 // header calls them. Where no name tells, the shapes do: a column of dates,
-// one of amounts, one of texts.
+// one of amounts, one of texts; two columns of amounts of which every row
+// fills one, a statement's debits and credits.
 
 // Enough rows to tell what a column holds and how it is written.
 inline constexpr std::size_t kSampleRows = 200;
@@ -50,5 +52,19 @@ struct ColumnFacts {
 // The facts of every column over the first rows of the table, amounts read
 // under format.
 std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& format);
+
+// Two neighbouring columns of amounts of which every row fills one at most
+// (0 counts as empty) and each is filled in some row: a statement that
+// writes debits and credits apart, found without the names of a header.
+// The first is the debit column, unless it holds only amounts above 0 and
+// the second only amounts below. Columns marked in skip are not taken.
+struct DebitCreditColumns {
+    int debit = kNoColumn;
+    int credit = kNoColumn;
+};
+std::optional<DebitCreditColumns> findDebitCreditColumns(const ImportTable& table,
+                                                         const std::vector<ColumnFacts>& facts,
+                                                         const NumberFormat& format,
+                                                         const std::vector<bool>& skip);
 
 } // namespace quillary

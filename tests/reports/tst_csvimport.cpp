@@ -439,6 +439,8 @@ private slots:
             << "card-statement.csv" << QList<int>{0, 1, no, 5, 6, 3, no, no, no};
         QTest::newRow("payment service")
             << "payment-service.csv" << QList<int>{0, 0, 7, no, no, 13, 3, no, no};
+        QTest::newRow("headerless debit and credit")
+            << "headerless-debit-credit.csv" << QList<int>{0, 1, no, 2, 3, 1, no, no, no};
     }
     void columns()
     {
@@ -497,6 +499,14 @@ private slots:
                            "Handmade bowl (blue",
                            "0|3/15/2026|14.99|||Other|Web Hosting Co|Hosting March",
                            "0|3/20/2026|100|||Other|Bank Account|"};
+        // Debits and credits apart, without a header: both are read.
+        QTest::newRow("headerless debit and credit") << "headerless-debit-credit.csv" << "en_GB" << 0
+            << QStringList{"0|03/11/2025|12.4|||Other||CARD PAYMENT TO CORN",
+                           "0|04/11/2025|58|||Other||DIRECT DEBIT CITY EN",
+                           "1|05/11/2025|250|||Wages, Salaries, Tips, etc.||TRANSFER FROM J SMIT",
+                           "0|10/11/2025|6.95|||Other||BANK CHARGES NOVEMBE",
+                           "1|14/11/2025|19.99|||Wages, Salaries, Tips, etc.||REFUND ONLINE STORE",
+                           "0|17/11/2025|650|||Other||STANDING ORDER RENT"};
     }
     void statements()
     {
