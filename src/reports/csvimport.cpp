@@ -487,143 +487,165 @@ QString typeFor(const QString& chosen, Kind kind)
     return typeList(kind).contains(chosen) ? chosen : defaultType(kind);
 }
 
+// What one row becomes under the settings, on its own: the duplicates and
+// the holds are a matter of all the rows.
+class RowReader {
+public:
+    RowReader(const ImportSettings& settings, int fields, const QLocale& locale)
+        : settings_(settings)
+        , locale_(locale)
+        , fields_(fields)
+        , expense_{settings.business, false}
+        , income_{settings.business, true}
+        , expenseType_(typeFor(settings.expenseType, expense_))
+        , incomeType_(typeFor(settings.incomeType, income_))
+        , amountWidth_(layoutOf(Field::Amount).width)
+    {
+    }
+
+    ImportRow operator()(const QStringList& cells) const;
+
+private:
+    const ImportSettings& settings_;
+    const QLocale& locale_;
+    int fields_;
+    Kind expense_;
+    Kind income_;
+    QString expenseType_;
+    QString incomeType_;
+    int amountWidth_;
+};
+
+ImportRow RowReader::operator()(const QStringList& cells) const
+{
+    ImportRow out;
+    const ColumnMap& map = settings_.columns;
+    auto cell = [&cells](int column) {
+        return column >= 0 && column < cells.size() ? cells[column] : QString();
+    };
+    auto skip = [&out](const QString& reason) {
+        out.status = ImportRow::Status::Unreadable;
+        out.reason = reason;
+        return out;
+    };
+
+    qsizetype used = cells.size();
+    while (used > 0 && cells[used - 1].trimmed().isEmpty())
+        --used;
+    if (used > fields_)
+        return skip(QStringLiteral("%1 fields where the table has %2").arg(used).arg(fields_));
+    if (!isComplete(map))
+        return skip(map.date == kNoColumn ? QStringLiteral("no date column chosen")
+                                          : QStringLiteral("no amount column chosen"));
+
+    const QString dateText = cell(map.date);
+    const DateRead date = readStatementDate(dateText, settings_.dateOrder);
+    if (date.status == DateStatus::Empty)
+        return skip(QStringLiteral("no date"));
+    if (date.status != DateStatus::Ok)
+        return skip((date.status == DateStatus::Impossible ? QStringLiteral("impossible date ")
+                                                           : QStringLiteral("not a date: "))
+                    + quoted(dateText));
+
+    // What the amount reads as, or why it cannot be read.
+    auto readAmount = [&](const QString& text, AmountRead& read) -> QString {
+        read = readStatementAmount(text, settings_.number);
+        if (read.status == AmountStatus::NotANumber)
+            return QStringLiteral("not an amount: ") + quoted(text);
+        if (read.status == AmountStatus::OutOfRange)
+            return QStringLiteral("amount too large: ") + quoted(text);
+        return {};
+    };
+    Currency value;
+    bool moneyOut = false;
+    QString amountText;
+    if (!map.debitCredit) {
+        AmountRead amount;
+        amountText = cell(map.amount);
+        if (const QString why = readAmount(amountText, amount); !why.isEmpty())
+            return skip(why);
+        if (amount.status == AmountStatus::Empty)
+            return skip(QStringLiteral("no amount"));
+        value = amount.value;
+        moneyOut = settings_.kindRule == KindRule::PlusIsExpense ? value.units > 0
+                                                                  : value.units < 0;
+    } else {
+        AmountRead debit, credit;
+        const QString debitText = cell(map.debit), creditText = cell(map.credit);
+        if (const QString why = readAmount(debitText, debit); !why.isEmpty())
+            return skip(why);
+        if (const QString why = readAmount(creditText, credit); !why.isEmpty())
+            return skip(why);
+        const bool noDebit = debit.status == AmountStatus::Empty || debit.value.units == 0;
+        const bool noCredit = credit.status == AmountStatus::Empty || credit.value.units == 0;
+        if (!noDebit && !noCredit)
+            return skip(QStringLiteral("both a debit and a credit"));
+        if (debit.status == AmountStatus::Empty && credit.status == AmountStatus::Empty)
+            return skip(QStringLiteral("no amount"));
+        moneyOut = !noDebit;
+        value = moneyOut ? debit.value : credit.value;
+        amountText = moneyOut ? debitText : creditText;
+    }
+    if (value.units == 0)
+        return skip(QStringLiteral("the amount is 0"));
+    if (value.units == std::numeric_limits<qint64>::min())
+        return skip(QStringLiteral("amount too large: ") + quoted(amountText));
+    const QString stored = currencyToText(Currency{value.units < 0 ? -value.units : value.units},
+                                          locale_);
+    if (stored.size() > amountWidth_)
+        return skip(QStringLiteral("amount too large for a record: ") + quoted(amountText));
+
+    bool isIncome = !moneyOut;
+    if (settings_.kindRule == KindRule::AllExpenses)
+        isIncome = false;
+    else if (settings_.kindRule == KindRule::AllIncome)
+        isIncome = true;
+    TaxRecord& record = out.record;
+    record.setKind(isIncome ? income_ : expense_);
+    record.setField(Field::Date, shortDate(date.date, locale_));
+    record.setField(Field::Amount, stored);
+    record.setField(Field::Invoice, fieldText(cell(map.invoice)));
+    record.setField(Field::PayMethod, fieldText(cell(map.payMethod)));
+    record.setField(Field::Type, isIncome ? incomeType_ : expenseType_);
+    record.setField(Field::Party, fieldText(cell(map.party)));
+    record.setField(Field::Description, fieldText(cell(map.description)));
+    out.status = ImportRow::Status::Ready;
+    return out;
+}
+
 } // namespace
 
 std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSettings& settings,
                                    const DuplicateIndex& existing, const QLocale& locale)
 {
+    const int fields = int(table.columns.size());
+    const RowReader read(settings, fields, locale);
     std::vector<ImportRow> result;
     result.reserve(table.rows.size());
-    const ColumnMap& map = settings.columns;
-    const int fields = int(table.columns.size());
-    const Kind expense{settings.business, false};
-    const Kind income{settings.business, true};
-    const QString expenseType = typeFor(settings.expenseType, expense);
-    const QString incomeType = typeFor(settings.incomeType, income);
-    const int amountWidth = layoutOf(Field::Amount).width;
-    // The records of the file that a row repeats already, by number.
-    std::vector<bool> taken(std::size_t(existing.size()) + 1, false);
-
+    // What the columns hold in the full rows, for the rows short of a field.
+    std::optional<std::vector<ColumnFacts>> facts;
+    const std::vector<bool> columnsUsed = columnsRead(settings.columns, fields);
     for (const CsvInputRow& row : table.rows) {
         ImportRow& out = result.emplace_back();
-        out.line = row.line;
-        const QStringList& cells = row.fields;
-        auto cell = [&cells](int column) {
-            return column >= 0 && column < cells.size() ? cells[column] : QString();
-        };
-        auto skip = [&out](const QString& reason) {
-            out.status = ImportRow::Status::Unreadable;
-            out.reason = reason;
-        };
-
-        qsizetype used = cells.size();
-        while (used > 0 && cells[used - 1].trimmed().isEmpty())
-            --used;
-        if (used > fields) {
-            skip(QStringLiteral("%1 fields where the table has %2").arg(used).arg(fields));
-            continue;
-        }
-        if (!isComplete(map)) {
-            skip(map.date == kNoColumn ? QStringLiteral("no date column chosen")
-                                       : QStringLiteral("no amount column chosen"));
-            continue;
-        }
-
-        const QString dateText = cell(map.date);
-        const DateRead date = readStatementDate(dateText, settings.dateOrder);
-        if (date.status == DateStatus::Empty) {
-            skip(QStringLiteral("no date"));
-            continue;
-        }
-        if (date.status != DateStatus::Ok) {
-            skip((date.status == DateStatus::Impossible ? QStringLiteral("impossible date ")
-                                                        : QStringLiteral("not a date: "))
-                 + quoted(dateText));
-            continue;
-        }
-
-        // What the amount reads as; false (with the row skipped) when it
-        // cannot be read.
-        auto readAmount = [&](const QString& text, AmountRead& read) {
-            read = readStatementAmount(text, settings.number);
-            if (read.status == AmountStatus::NotANumber) {
-                skip(QStringLiteral("not an amount: ") + quoted(text));
-                return false;
-            }
-            if (read.status == AmountStatus::OutOfRange) {
-                skip(QStringLiteral("amount too large: ") + quoted(text));
-                return false;
-            }
-            return true;
-        };
-        Currency value;
-        bool moneyOut = false;
-        QString amountText;
-        if (!map.debitCredit) {
-            AmountRead amount;
-            amountText = cell(map.amount);
-            if (!readAmount(amountText, amount))
-                continue;
-            if (amount.status == AmountStatus::Empty) {
-                skip(QStringLiteral("no amount"));
-                continue;
-            }
-            value = amount.value;
-            moneyOut = settings.kindRule == KindRule::PlusIsExpense ? value.units > 0
-                                                                     : value.units < 0;
+        if (row.fields.size() < fields && isComplete(settings.columns)) {
+            if (!facts)
+                facts = factsOf(table, settings.number, true);
+            out = readShortRow(row.fields, columnsUsed, *facts, settings.number, std::cref(read));
         } else {
-            AmountRead debit, credit;
-            const QString debitText = cell(map.debit), creditText = cell(map.credit);
-            if (!readAmount(debitText, debit) || !readAmount(creditText, credit))
-                continue;
-            const bool noDebit = debit.status == AmountStatus::Empty || debit.value.units == 0;
-            const bool noCredit = credit.status == AmountStatus::Empty || credit.value.units == 0;
-            if (!noDebit && !noCredit) {
-                skip(QStringLiteral("both a debit and a credit"));
-                continue;
-            }
-            if (debit.status == AmountStatus::Empty && credit.status == AmountStatus::Empty) {
-                skip(QStringLiteral("no amount"));
-                continue;
-            }
-            moneyOut = !noDebit;
-            value = moneyOut ? debit.value : credit.value;
-            amountText = moneyOut ? debitText : creditText;
+            out = read(row.fields);
         }
-        if (value.units == 0) {
-            skip(QStringLiteral("the amount is 0"));
-            continue;
-        }
-        if (value.units == std::numeric_limits<qint64>::min()) {
-            skip(QStringLiteral("amount too large: ") + quoted(amountText));
-            continue;
-        }
-        const QString stored = currencyToText(Currency{value.units < 0 ? -value.units : value.units},
-                                              locale);
-        if (stored.size() > amountWidth) {
-            skip(QStringLiteral("amount too large for a record: ") + quoted(amountText));
-            continue;
-        }
+        out.line = row.line;
+    }
 
-        bool isIncome = !moneyOut;
-        if (settings.kindRule == KindRule::AllExpenses)
-            isIncome = false;
-        else if (settings.kindRule == KindRule::AllIncome)
-            isIncome = true;
-        TaxRecord& record = out.record;
-        record.setKind(isIncome ? income : expense);
-        record.setField(Field::Date, shortDate(date.date, locale));
-        record.setField(Field::Amount, stored);
-        record.setField(Field::Invoice, fieldText(cell(map.invoice)));
-        record.setField(Field::PayMethod, fieldText(cell(map.payMethod)));
-        record.setField(Field::Type, isIncome ? incomeType : expenseType);
-        record.setField(Field::Party, fieldText(cell(map.party)));
-        record.setField(Field::Description, fieldText(cell(map.description)));
-        out.status = ImportRow::Status::Ready;
-
-        if (const int same = existing.find(record, taken)) {
+    // The records of the file that a row repeats already, by number.
+    std::vector<bool> taken(std::size_t(existing.size()) + 1, false);
+    for (ImportRow& out : result) {
+        if (out.status != ImportRow::Status::Ready)
+            continue;
+        if (const int same = existing.find(out.record, taken)) {
             out.status = ImportRow::Status::Duplicate;
-            out.reason = QStringLiteral("same as record %1").arg(same);
+            const QString repeats = QStringLiteral("same as record %1").arg(same);
+            out.reason = out.repaired ? repeats + QStringLiteral("; ") + out.reason : repeats;
             taken[std::size_t(same)] = true;
         }
     }

@@ -99,8 +99,13 @@ struct ImportRow {
     enum class Status { Ready, Unreadable, Duplicate };
     int line = 0;
     Status status = Status::Unreadable;
-    QString reason;    // why it is unreadable, or what it repeats
+    // Why it is unreadable, what it repeats, or why a row read is to be
+    // checked.
+    QString reason;
     TaxRecord record;  // what it becomes, unless unreadable
+    // A row short of a field, read with its fields matched from both ends
+    // (see readShortRow); its reason says so.
+    bool repaired = false;
 };
 
 // The records already in the file, by what makes a row of a statement
@@ -138,9 +143,11 @@ private:
 
 // What each row becomes under settings: a record in the locale's short date
 // format (four-digit years) with the amount as a positive number, or the
-// reason it cannot be read. A row that repeats a record of the file is
-// marked Duplicate; each record is repeated by one row at most (the first),
-// so two equal rows against one equal record mark one of them.
+// reason it cannot be read. A row with fewer fields than the table may be
+// read with its fields matched from both ends (see readShortRow). A row
+// that repeats a record of the file is marked Duplicate; each record is
+// repeated by one row at most (the first), so two equal rows against one
+// equal record mark one of them.
 std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSettings& settings,
                                    const DuplicateIndex& existing,
                                    const QLocale& locale = QLocale());

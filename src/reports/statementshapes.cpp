@@ -59,7 +59,20 @@ CellShape shapeOf(QStringView cell, const NumberFormat& format)
     return hasLetter(cell) ? CellShape::Text : CellShape::Other;
 }
 
-std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& format)
+int ColumnFacts::count(CellShape shape) const
+{
+    switch (shape) {
+    case CellShape::Empty: return 0;
+    case CellShape::Date: return dates;
+    case CellShape::Amount: return amounts;
+    case CellShape::Text: return texts;
+    case CellShape::Other: return filled - dates - amounts - texts;
+    }
+    return 0;
+}
+
+std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& format,
+                                 bool fullRows)
 {
     std::vector<ColumnFacts> facts(std::size_t(table.columns.size()));
     for (std::size_t i = 0; i < facts.size(); ++i)
@@ -69,6 +82,14 @@ std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& f
         if (sampled == kSampleRows)
             break;
         const QStringList& cells = row.fields;
+        if (fullRows) {
+            // Fields left over are as doubtful as fields missing.
+            qsizetype used = cells.size();
+            while (used > 0 && cells[used - 1].trimmed().isEmpty())
+                --used;
+            if (std::size_t(cells.size()) < facts.size() || std::size_t(used) > facts.size())
+                continue;
+        }
         ++sampled;
         for (std::size_t i = 0; i < facts.size() && qsizetype(i) < cells.size(); ++i) {
             const QStringView cell = QStringView(cells[qsizetype(i)]).trimmed();
@@ -141,6 +162,100 @@ std::optional<DebitCreditColumns> findDebitCreditColumns(const ImportTable& tabl
         return columns;
     }
     return std::nullopt;
+}
+
+std::vector<bool> columnsRead(const ColumnMap& map, int columns)
+{
+    std::vector<bool> read(std::size_t(std::max(columns, 0)), false);
+    const int amounts[] = {map.debitCredit ? map.debit : map.amount,
+                           map.debitCredit ? map.credit : kNoColumn};
+    for (const int c : {map.date, amounts[0], amounts[1], map.description, map.party, map.invoice,
+                        map.payMethod}) {
+        if (c >= 0 && c < columns)
+            read[std::size_t(c)] = true;
+    }
+    return read;
+}
+
+QString repairNote()
+{
+    return QStringLiteral("a field is missing: read from both ends; check it");
+}
+
+namespace {
+
+// Whether a cell of this shape may stand in the column: an empty cell
+// anywhere, any other only where the full rows have such cells. A column
+// always empty in them takes none, which tells most of where a field went.
+bool fits(QStringView cell, const ColumnFacts& facts, const NumberFormat& format)
+{
+    const CellShape shape = shapeOf(cell, format);
+    return shape == CellShape::Empty || facts.count(shape) > 0;
+}
+
+} // namespace
+
+ImportRow readShortRow(const QStringList& cells, const std::vector<bool>& read,
+                       const std::vector<ColumnFacts>& facts, const NumberFormat& format,
+                       const RowConverter& convert)
+{
+    const qsizetype n = cells.size();
+    const qsizetype columns = qsizetype(facts.size());
+    const qsizetype missing = columns - n;
+    ImportRow front = convert(cells);
+    if (missing <= 0 || qsizetype(read.size()) != columns)
+        return front;
+    // How many of the columns before each one are read, so that a gap over
+    // one of them is seen at once.
+    std::vector<int> readBefore(std::size_t(columns) + 1, 0);
+    for (qsizetype c = 0; c < columns; ++c)
+        readBefore[std::size_t(c) + 1] = readBefore[std::size_t(c)] + int(read[std::size_t(c)]);
+    // Each field stands in one of two columns: its own, when the gap comes
+    // after it, or the one as far from the end, when the gap comes before.
+    std::vector<bool> fitsFront(std::size_t(n) + 1, true); // fields [0, k) fit in front
+    std::vector<bool> fitsBack(std::size_t(n) + 1, true);  // fields [k, n) fit at the back
+    for (qsizetype i = 0; i < n; ++i)
+        fitsFront[std::size_t(i) + 1] =
+            fitsFront[std::size_t(i)] && fits(cells[i], facts[std::size_t(i)], format);
+    for (qsizetype i = n - 1; i >= 0; --i)
+        fitsBack[std::size_t(i)] = fitsBack[std::size_t(i) + 1]
+            && fits(cells[i], facts[std::size_t(i + missing)], format);
+    if (front.status == ImportRow::Status::Ready && fitsFront[std::size_t(n)])
+        return front;
+
+    std::optional<ImportRow> found;
+    int lastGroup = -1;
+    for (qsizetype k = n - 1; k >= 0; --k) {
+        // The gap takes columns [k, k + missing): none the settings read,
+        // so that every column read gets its own field.
+        const int group = readBefore[std::size_t(k)];
+        if (readBefore[std::size_t(k + missing)] != group || !fitsFront[std::size_t(k)]
+            || !fitsBack[std::size_t(k)])
+            continue;
+        // Gaps with the same columns read before them give every column
+        // read the same field: one reading.
+        if (group == lastGroup)
+            continue;
+        lastGroup = group;
+        QStringList spread = cells.mid(0, k);
+        for (qsizetype i = 0; i < missing; ++i)
+            spread << QString();
+        spread << cells.mid(k);
+        ImportRow reading = convert(spread);
+        if (reading.status != ImportRow::Status::Ready)
+            continue;
+        if (found && found->record != reading.record)
+            return front; // two readings: which field is missing cannot be told
+        if (!found)
+            found = std::move(reading);
+    }
+    // Read from the front it is the same record: nothing to check.
+    if (!found
+        || (front.status == ImportRow::Status::Ready && found->record == front.record))
+        return front;
+    found->repaired = true;
+    found->reason = repairNote();
+    return *found;
 }
 
 } // namespace quillary

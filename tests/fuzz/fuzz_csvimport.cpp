@@ -47,6 +47,8 @@ void check(const CsvImport& import, const QLocale& locale)
         FUZZ_CHECK(value.ok() && value.value.units > 0, amount);
         if (row.status == ImportRow::Status::Duplicate)
             FUZZ_CHECK(row.reason.startsWith(QStringLiteral("same as ")), row.reason);
+        if (row.repaired)
+            FUZZ_CHECK(!row.reason.isEmpty(), QStringLiteral("no reason"));
     }
     const ImportCounts counts = import.counts();
     FUZZ_CHECK(counts.ready + counts.duplicates + counts.unreadable == int(rows.size()),

@@ -441,6 +441,7 @@ private slots:
             << "payment-service.csv" << QList<int>{0, 0, 7, no, no, 13, 3, no, no};
         QTest::newRow("headerless debit and credit")
             << "headerless-debit-credit.csv" << QList<int>{0, 1, no, 2, 3, 1, no, no, no};
+        QTest::newRow("short row") << "short-row.csv" << QList<int>{0, 0, 5, no, no, 4, 2, no, no};
     }
     void columns()
     {
@@ -507,6 +508,20 @@ private slots:
                            "0|10/11/2025|6.95|||Other||BANK CHARGES NOVEMBE",
                            "1|14/11/2025|19.99|||Wages, Salaries, Tips, etc.||REFUND ONLINE STORE",
                            "0|17/11/2025|650|||Other||STANDING ORDER RENT"};
+        // The booking text of the pension is missing: its amount is read
+        // from the end of the row. The kiosk's row lacks its currency, the
+        // one of 24.11. its value date and its party, which no reading
+        // can tell.
+        QTest::newRow("short row") << "short-row.csv" << "de_DE" << 3
+            << QStringList{"0|05.12.2025|64|||Other|Stadtwerke Beispiels|Abschlag Strom Dezem",
+                           "0|01.12.2025|720|||Other|Hausverwaltung Linde|Miete Dezember",
+                           "1|28.11.2025|1250|||Wages, Salaries, Tips, etc.|Rentenkasse|"
+                           "RENTE 11.2025 NR 471",
+                           "0|27.11.2025|7,45|||Other|Bäckerei Korn|Einkauf 26.11",
+                           "0|25.11.2025|2,5|||Other|Kiosk am Markt|Zeitung",
+                           "skipped: no amount",
+                           "1|21.11.2025|2100|||Wages, Salaries, Tips, etc.|Lohnbüro Weber GmbH|"
+                           "Gehalt November"};
     }
     void statements()
     {

@@ -2,16 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Statements of the shapes that names alone do not tell: debits and credits
-// in two columns without a header.
+// in two columns without a header, rows short of a field.
 
 #include "reports/csvimport.h"
 #include "support/records.h"
 #include "support/testenv.h"
 
+#include <QFile>
 
 using namespace quillary;
 
 namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(QUILLARY_FIXTURES "/csv/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture %s is missing", qPrintable(name));
+    return file.readAll();
+}
 
 // A table as makeTable would give it: without a header the columns are
 // numbered, as many as the widest row has.
@@ -44,12 +53,15 @@ QString describe(const TaxRecord& r)
 QString describe(const ImportRow& row)
 {
     switch (row.status) {
-    case ImportRow::Status::Ready: return describe(row.record);
+    case ImportRow::Status::Ready:
+        return describe(row.record) + (row.repaired ? QStringLiteral(" [%1]").arg(row.reason) : QString());
     case ImportRow::Status::Duplicate: return QStringLiteral("duplicate: ") + row.reason;
     case ImportRow::Status::Unreadable: return QStringLiteral("skipped: ") + row.reason;
     }
     return {};
 }
+
+const QString kRepaired = QStringLiteral(" [a field is missing: read from both ends; check it]");
 
 } // namespace
 
@@ -142,6 +154,120 @@ private slots:
                         : describe(row));
         }
         QCOMPARE(got, result);
+    }
+
+    // A row short of a field: read from both ends when exactly one way of
+    // matching its fields gives every column read a field that fits it;
+    // otherwise as every row is read, from the front.
+    void shortRows_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QList<QStringList>>("full");
+        QTest::addColumn<QList<int>>("map"); // date, amount or -1, debit, credit, description, party
+        QTest::addColumn<QString>("format"); // the decimal separator
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QString>("result");
+        const int no = kNoColumn;
+        // A German account: the booking text and the currency are not read.
+        const QStringList giro{"Buchung", "Auftraggeber", "Buchungstext", "Verwendungszweck",
+                               "Betrag", "Währung"};
+        const QList<QStringList> giroRows{
+            {"05.12.2025", "Stadtwerke", "Lastschrift", "Strom Dezember", "-64,00", "EUR"},
+            {"01.12.2025", "Hausverwaltung", "Dauerauftrag", "Miete", "-720,00", "EUR"}};
+        const QList<int> giroMap{0, 4, no, no, 3, 1};
+        QTest::newRow("a field missing in the middle, of a column not read")
+            << giro << giroRows << giroMap << ","
+            << QStringList{"28.11.2025", "Rentenkasse", "RENTE 11.2025", "1.250,00", "EUR"}
+            << "1|11/28/2025|1250|Wages, Salaries, Tips, etc.|Rentenkasse|RENTE 11.2025" + kRepaired;
+        QTest::newRow("the last field left off: read as every row")
+            << giro << giroRows << giroMap << ","
+            << QStringList{"27.11.2025", "Kiosk", "Kartenzahlung", "Zeitung", "-2,50"}
+            << "0|11/27/2025|2.5|Other|Kiosk|Zeitung";
+        QTest::newRow("two fields missing, one of a column read")
+            << giro << giroRows << giroMap << ","
+            << QStringList{"24.11.2025", "Kartenzahlung", "-3,10", "EUR"}
+            << "skipped: no amount";
+        // The front reading would take the balance for the amount.
+        QTest::newRow("a note column always empty")
+            << QStringList{"Date", "Text", "Note", "Amount", "Balance"}
+            << QList<QStringList>{{"1/5/2026", "Rent", "", "-700.00", "1300.00"},
+                                  {"1/9/2026", "Wages", "", "2500.00", "3800.00"}}
+            << QList<int>{0, 3, no, no, 1, no} << "."
+            << QStringList{"1/13/2026", "Coffee", "-3.50", "3796.50"}
+            << "0|1/13/2026|3.5|Other||Coffee" + kRepaired;
+        QTest::newRow("the value date missing")
+            << QStringList{"Date", "Valuta", "Text", "Amount"}
+            << QList<QStringList>{{"1/5/2026", "1/6/2026", "Rent", "-700.00"},
+                                  {"1/9/2026", "1/9/2026", "Wages", "2500.00"}}
+            << QList<int>{0, 3, no, no, 2, no} << "."
+            << QStringList{"1/13/2026", "Coffee", "-3.50"}
+            << "0|1/13/2026|3.5|Other||Coffee" + kRepaired;
+        QTest::newRow("two readings that differ: as every row")
+            << QStringList{"Date", "Note", "Text", "Memo", "Amount"}
+            << QList<QStringList>{{"1/5/2026", "a", "Rent", "b", "-700.00"},
+                                  {"1/9/2026", "c", "Wages", "d", "2500.00"}}
+            << QList<int>{0, 4, no, no, 2, no} << "."
+            << QStringList{"1/13/2026", "Coffee", "Tea", "-3.50"} << "skipped: no amount";
+        QTest::newRow("debit or credit missing cannot be told")
+            << QStringList{"Date", "Text", "Debit", "Credit", "Balance"}
+            << QList<QStringList>{{"1/5/2026", "Rent", "700.00", "", "1300.00"},
+                                  {"1/9/2026", "Wages", "", "2500.00", "3800.00"}}
+            << QList<int>{0, no, 2, 3, 1, no} << "."
+            << QStringList{"1/13/2026", "Coffee", "3.50", "3796.50"}
+            << "skipped: both a debit and a credit";
+        QTest::newRow("a field of no shape the column had")
+            << giro << giroRows << giroMap << ","
+            << QStringList{"23.11.2025", "Rentenkasse", "RENTE", "1.250,00", "12.12.2025"}
+            << "skipped: not an amount: \u201C12.12.2025\u201D";
+    }
+    void shortRows()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(QList<QStringList>, full);
+        QFETCH(QList<int>, map);
+        QFETCH(QString, format);
+        QFETCH(QStringList, row);
+        QFETCH(QString, result);
+        QList<QStringList> rows = full;
+        rows << row;
+        const ImportTable t = tableOf(header, rows);
+        ImportSettings s;
+        s.columns.date = map[0];
+        s.columns.amount = map[1];
+        s.columns.debitCredit = map[2] != kNoColumn;
+        s.columns.debit = map[2];
+        s.columns.credit = map[3];
+        s.columns.description = map[4];
+        s.columns.party = map[5];
+        s.dateOrder = format == "," ? DateOrder::DayMonthYear : DateOrder::MonthDayYear;
+        s.number = format == "," ? NumberFormat{u',', u'.'} : NumberFormat{u'.', u','};
+        const std::vector<ImportRow> converted = convertRows(t, s, {});
+        for (std::size_t i = 0; i + 1 < converted.size(); ++i)
+            QCOMPARE(converted[i].status, ImportRow::Status::Ready);
+        QCOMPARE(describe(converted.back()), result);
+    }
+
+    // A repaired row is a row read: counted among those to import, and a
+    // likely duplicate when the file has it already, its note kept.
+    void repairedRowsCountAsRead()
+    {
+        const test::LocaleGuard german(QStringLiteral("de_DE"));
+        const CsvImport first(fixture(QStringLiteral("short-row.csv")), {});
+        QCOMPARE(first.counts().ready, 6);
+        QCOMPARE(first.counts().unreadable, 1);
+        QCOMPARE(first.counts().toImport(), 6);
+        QCOMPARE(first.records().size(), std::size_t(6));
+        const std::vector<TaxRecord> file{first.rows()[2].record};
+        QVERIFY(first.rows()[2].repaired);
+        const CsvImport again(fixture(QStringLiteral("short-row.csv")), file);
+        const ImportRow& repeated = again.rows()[2];
+        QCOMPARE(repeated.status, ImportRow::Status::Duplicate);
+        QCOMPARE(repeated.reason,
+                 QStringLiteral("same as record 1; a field is missing: read from both ends; "
+                                "check it"));
+        QCOMPARE(again.counts().ready, 5);
+        QCOMPARE(again.counts().duplicates, 1);
+        QCOMPARE(again.counts().skipped(), 2);
     }
 
 private:

@@ -15,7 +15,8 @@ QString importStatusText(const ImportRow& row, bool kept)
 {
     switch (row.status) {
     case ImportRow::Status::Ready:
-        return QStringLiteral("Import");
+        // A row read from both ends is to be checked before it is imported.
+        return row.repaired ? QStringLiteral("Import, ") + row.reason : QStringLiteral("Import");
     case ImportRow::Status::Duplicate:
         return (kept ? QStringLiteral("Import, likely duplicate: ")
                      : QStringLiteral("Skip, likely duplicate: "))
