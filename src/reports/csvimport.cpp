@@ -4,6 +4,7 @@
 #include "reports/csvimport.h"
 
 #include "records/categories.h"
+#include "reports/paymentholds.h"
 #include "reports/statementshapes.h"
 #include "reports/totals.h"
 
@@ -365,6 +366,12 @@ ImportSettings guessSettings(const ImportTable& table, ImportSettings base, cons
                       u"counterparty", u"recipient", u"payer", u"beneficiary", u"händler",
                       u"zahlungsempfänger"},
                      {}, any, false);
+    // By their names only, and before the longest texts are taken for
+    // descriptions: a payment service's "Type" is long enough to be one.
+    map.transactionType = pick({u"type", u"typ", u"transaction type", u"transaktionstyp",
+                                u"transaktionsart", u"umsatzart", u"umsatztyp", u"art"},
+                               {}, any, false);
+    map.transactionStatus = pick({u"status", u"transaktionsstatus", u"state"}, {}, any, false);
     if (map.description == kNoColumn) {
         // No name tells: the text column with the longest texts.
         int best = kNoColumn;
@@ -503,7 +510,7 @@ public:
     {
     }
 
-    ImportRow operator()(const QStringList& cells) const;
+    ConvertedRow operator()(const QStringList& cells) const;
 
 private:
     const ImportSettings& settings_;
@@ -516,17 +523,18 @@ private:
     int amountWidth_;
 };
 
-ImportRow RowReader::operator()(const QStringList& cells) const
+ConvertedRow RowReader::operator()(const QStringList& cells) const
 {
-    ImportRow out;
+    ConvertedRow converted;
+    ImportRow& out = converted.row;
     const ColumnMap& map = settings_.columns;
     auto cell = [&cells](int column) {
         return column >= 0 && column < cells.size() ? cells[column] : QString();
     };
-    auto skip = [&out](const QString& reason) {
-        out.status = ImportRow::Status::Unreadable;
-        out.reason = reason;
-        return out;
+    auto skip = [&converted](const QString& reason) {
+        converted.row.status = ImportRow::Status::Unreadable;
+        converted.row.reason = reason;
+        return converted;
     };
 
     qsizetype used = cells.size();
@@ -590,10 +598,12 @@ ImportRow RowReader::operator()(const QStringList& cells) const
         return skip(QStringLiteral("the amount is 0"));
     if (value.units == std::numeric_limits<qint64>::min())
         return skip(QStringLiteral("amount too large: ") + quoted(amountText));
-    const QString stored = currencyToText(Currency{value.units < 0 ? -value.units : value.units},
-                                          locale_);
+    const qint64 magnitude = value.units < 0 ? -value.units : value.units;
+    const QString stored = currencyToText(Currency{magnitude}, locale_);
     if (stored.size() > amountWidth_)
         return skip(QStringLiteral("amount too large for a record: ") + quoted(amountText));
+    // Debits written apart count as money out whatever their sign.
+    converted.units = map.debitCredit ? (moneyOut ? -magnitude : magnitude) : value.units;
 
     bool isIncome = !moneyOut;
     if (settings_.kindRule == KindRule::AllExpenses)
@@ -610,7 +620,7 @@ ImportRow RowReader::operator()(const QStringList& cells) const
     record.setField(Field::Party, fieldText(cell(map.party)));
     record.setField(Field::Description, fieldText(cell(map.description)));
     out.status = ImportRow::Status::Ready;
-    return out;
+    return converted;
 }
 
 } // namespace
@@ -621,21 +631,29 @@ std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSetting
     const int fields = int(table.columns.size());
     const RowReader read(settings, fields, locale);
     std::vector<ImportRow> result;
+    std::vector<qint64> units;
     result.reserve(table.rows.size());
+    units.reserve(table.rows.size());
     // What the columns hold in the full rows, for the rows short of a field.
     std::optional<std::vector<ColumnFacts>> facts;
     const std::vector<bool> columnsUsed = columnsRead(settings.columns, fields);
     for (const CsvInputRow& row : table.rows) {
-        ImportRow& out = result.emplace_back();
+        ConvertedRow converted;
         if (row.fields.size() < fields && isComplete(settings.columns)) {
             if (!facts)
                 facts = factsOf(table, settings.number, true);
-            out = readShortRow(row.fields, columnsUsed, *facts, settings.number, std::cref(read));
+            converted = readShortRow(row.fields, columnsUsed, *facts, settings.number,
+                                     std::cref(read));
         } else {
-            out = read(row.fields);
+            converted = read(row.fields);
         }
-        out.line = row.line;
+        converted.row.line = row.line;
+        result.push_back(std::move(converted.row));
+        units.push_back(converted.units);
     }
+    // Holds first: a row left out repeats no record of the file.
+    if (settings.leaveOutHolds)
+        leaveOutHolds(table, settings.columns, result, units);
 
     // The records of the file that a row repeats already, by number.
     std::vector<bool> taken(std::size_t(existing.size()) + 1, false);
@@ -659,6 +677,7 @@ ImportCounts countRows(const std::vector<ImportRow>& rows, const std::vector<boo
         switch (rows[i].status) {
         case ImportRow::Status::Ready: ++counts.ready; break;
         case ImportRow::Status::Unreadable: ++counts.unreadable; break;
+        case ImportRow::Status::LeftOut: ++counts.leftOut; break;
         case ImportRow::Status::Duplicate:
             ++counts.duplicates;
             if (i < keep.size() && keep[i])

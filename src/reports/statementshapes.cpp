@@ -170,7 +170,7 @@ std::vector<bool> columnsRead(const ColumnMap& map, int columns)
     const int amounts[] = {map.debitCredit ? map.debit : map.amount,
                            map.debitCredit ? map.credit : kNoColumn};
     for (const int c : {map.date, amounts[0], amounts[1], map.description, map.party, map.invoice,
-                        map.payMethod}) {
+                        map.payMethod, map.transactionType, map.transactionStatus}) {
         if (c >= 0 && c < columns)
             read[std::size_t(c)] = true;
     }
@@ -195,14 +195,14 @@ bool fits(QStringView cell, const ColumnFacts& facts, const NumberFormat& format
 
 } // namespace
 
-ImportRow readShortRow(const QStringList& cells, const std::vector<bool>& read,
-                       const std::vector<ColumnFacts>& facts, const NumberFormat& format,
-                       const RowConverter& convert)
+ConvertedRow readShortRow(const QStringList& cells, const std::vector<bool>& read,
+                          const std::vector<ColumnFacts>& facts, const NumberFormat& format,
+                          const RowConverter& convert)
 {
     const qsizetype n = cells.size();
     const qsizetype columns = qsizetype(facts.size());
     const qsizetype missing = columns - n;
-    ImportRow front = convert(cells);
+    ConvertedRow front = convert(cells);
     if (missing <= 0 || qsizetype(read.size()) != columns)
         return front;
     // How many of the columns before each one are read, so that a gap over
@@ -220,10 +220,10 @@ ImportRow readShortRow(const QStringList& cells, const std::vector<bool>& read,
     for (qsizetype i = n - 1; i >= 0; --i)
         fitsBack[std::size_t(i)] = fitsBack[std::size_t(i) + 1]
             && fits(cells[i], facts[std::size_t(i + missing)], format);
-    if (front.status == ImportRow::Status::Ready && fitsFront[std::size_t(n)])
+    if (front.row.status == ImportRow::Status::Ready && fitsFront[std::size_t(n)])
         return front;
 
-    std::optional<ImportRow> found;
+    std::optional<ConvertedRow> found;
     int lastGroup = -1;
     for (qsizetype k = n - 1; k >= 0; --k) {
         // The gap takes columns [k, k + missing): none the settings read,
@@ -241,20 +241,20 @@ ImportRow readShortRow(const QStringList& cells, const std::vector<bool>& read,
         for (qsizetype i = 0; i < missing; ++i)
             spread << QString();
         spread << cells.mid(k);
-        ImportRow reading = convert(spread);
-        if (reading.status != ImportRow::Status::Ready)
+        ConvertedRow reading = convert(spread);
+        if (reading.row.status != ImportRow::Status::Ready)
             continue;
-        if (found && found->record != reading.record)
+        if (found && found->row.record != reading.row.record)
             return front; // two readings: which field is missing cannot be told
         if (!found)
             found = std::move(reading);
     }
     // Read from the front it is the same record: nothing to check.
     if (!found
-        || (front.status == ImportRow::Status::Ready && found->record == front.record))
+        || (front.row.status == ImportRow::Status::Ready && found->row.record == front.row.record))
         return front;
-    found->repaired = true;
-    found->reason = repairNote();
+    found->row.repaired = true;
+    found->row.reason = repairNote();
     return *found;
 }
 

@@ -73,8 +73,13 @@ std::optional<DebitCreditColumns> findDebitCreditColumns(const ImportTable& tabl
                                                          const NumberFormat& format,
                                                          const std::vector<bool>& skip);
 
-// What a row becomes on its own, read as every row is.
-using RowConverter = std::function<ImportRow(const QStringList& cells)>;
+// A row converted on its own: what it becomes, and its amount with its
+// sign as the statement writes it (debits below 0), 0 when unreadable.
+struct ConvertedRow {
+    ImportRow row;
+    qint64 units = 0;
+};
+using RowConverter = std::function<ConvertedRow(const QStringList& cells)>;
 
 // Why a row was read with its fields matched from both ends.
 QString repairNote();
@@ -89,9 +94,9 @@ QString repairNote();
 // column). When exactly one such reading works and fits, it is the row,
 // marked repaired with repairNote() as its reason; otherwise (none, or
 // readings that differ) the row is read as every row is.
-ImportRow readShortRow(const QStringList& cells, const std::vector<bool>& read,
-                       const std::vector<ColumnFacts>& facts, const NumberFormat& format,
-                       const RowConverter& convert);
+ConvertedRow readShortRow(const QStringList& cells, const std::vector<bool>& read,
+                          const std::vector<ColumnFacts>& facts, const NumberFormat& format,
+                          const RowConverter& convert);
 
 // The columns that settings read: one flag for each of columns.
 std::vector<bool> columnsRead(const ColumnMap& map, int columns);

@@ -71,6 +71,7 @@ QString describe(const ImportRow& row)
     case ImportRow::Status::Ready: return describe(row.record);
     case ImportRow::Status::Duplicate: return QStringLiteral("duplicate: ") + row.reason;
     case ImportRow::Status::Unreadable: return QStringLiteral("skipped: ") + row.reason;
+    case ImportRow::Status::LeftOut: return QStringLiteral("left out: ") + row.reason;
     }
     return {};
 }
@@ -442,6 +443,8 @@ private slots:
         QTest::newRow("headerless debit and credit")
             << "headerless-debit-credit.csv" << QList<int>{0, 1, no, 2, 3, 1, no, no, no};
         QTest::newRow("short row") << "short-row.csv" << QList<int>{0, 0, 5, no, no, 4, 2, no, no};
+        QTest::newRow("payment holds")
+            << "payment-holds.csv" << QList<int>{0, 0, 7, no, no, 12, 3, no, no};
     }
     void columns()
     {
@@ -522,6 +525,19 @@ private slots:
                            "skipped: no amount",
                            "1|21.11.2025|2100|||Wages, Salaries, Tips, etc.|Lohnbüro Weber GmbH|"
                            "Gehalt November"};
+        // A hold and its release around the payment, an authorization and
+        // its void; the chargeback of the same amount, the payment pending
+        // and the hold released after the statement are imported.
+        QTest::newRow("payment holds") << "payment-holds.csv" << "en_US" << 0
+            << QStringList{"1|4/1/2026|250|||Wages, Salaries, Tips, etc.|Client Studio|Logo design",
+                           "left out: holds back money that line 5 releases: no payment",
+                           "0|4/3/2026|13.5|||Other|Paper Supply Co|Envelopes",
+                           "left out: releases the money held back in line 3: no payment",
+                           "left out: holds back money that line 7 releases: no payment",
+                           "left out: releases the money held back in line 6: no payment",
+                           "1|4/12/2026|13.5|||Wages, Salaries, Tips, etc.|Paper Supply Co|Envelopes",
+                           "0|4/20/2026|9.99|||Other|Web Hosting Co|Hosting April",
+                           "0|4/29/2026|22|||Other|PayPal|Ink cartridges"};
     }
     void statements()
     {

@@ -2,15 +2,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Statements of the shapes that names alone do not tell: debits and credits
-// in two columns without a header, rows short of a field.
+// in two columns without a header, rows short of a field, a payment
+// service's holds and releases.
 
 #include "reports/csvimport.h"
+#include "reports/paymentholds.h"
 #include "support/records.h"
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace quillary;
+
+Q_DECLARE_METATYPE(quillary::HoldRole)
+Q_DECLARE_METATYPE(std::vector<quillary::TaxRecord>)
 
 namespace {
 
@@ -57,8 +63,17 @@ QString describe(const ImportRow& row)
         return describe(row.record) + (row.repaired ? QStringLiteral(" [%1]").arg(row.reason) : QString());
     case ImportRow::Status::Duplicate: return QStringLiteral("duplicate: ") + row.reason;
     case ImportRow::Status::Unreadable: return QStringLiteral("skipped: ") + row.reason;
+    case ImportRow::Status::LeftOut: return QStringLiteral("left out: ") + row.reason;
     }
     return {};
+}
+
+QStringList describe(const std::vector<ImportRow>& rows)
+{
+    QStringList out;
+    for (const ImportRow& row : rows)
+        out << describe(row);
+    return out;
 }
 
 const QString kRepaired = QStringLiteral(" [a field is missing: read from both ends; check it]");
@@ -268,6 +283,143 @@ private slots:
         QCOMPARE(again.counts().ready, 5);
         QCOMPARE(again.counts().duplicates, 1);
         QCOMPARE(again.counts().skipped(), 2);
+    }
+
+    void holdRoles_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<HoldRole>("role");
+        const auto hold = HoldRole::Hold, release = HoldRole::Release, none = HoldRole::None;
+        QTest::newRow("general authorization") << "General Authorization" << "Pending" << hold;
+        QTest::newRow("authorization") << "Authorization" << "" << hold;
+        QTest::newRow("account hold") << "Account Hold for Open Authorization" << "Completed"
+                                      << hold;
+        QTest::newRow("allgemeine Autorisierung") << "Allgemeine Autorisierung" << "Ausstehend"
+                                                  << hold;
+        QTest::newRow("Einbehaltung") << "Einbehaltung für offene Autorisierung" << "Ausstehend"
+                                      << hold;
+        QTest::newRow("British spelling") << "Card authorisation" << "" << hold;
+        QTest::newRow("void") << "Void of Authorization" << "Completed" << release;
+        QTest::newRow("reversal of a hold") << "Reversal of General Account Hold" << "Completed"
+                                            << release;
+        QTest::newRow("Rückbuchung einer Einbehaltung")
+            << "R\u00FCckbuchung allgemeiner Einbehaltung" << "Abgeschlossen" << release;
+        QTest::newRow("Storno der Autorisierung") << "Stornierung der Autorisierung" << "" << release;
+        QTest::newRow("a release outright") << "Payment Review Release" << "Completed" << release;
+        QTest::newRow("in the status column") << "" << "Authorization voided" << release;
+        // Real payments, whatever their status.
+        QTest::newRow("chargeback") << "Payment Reversal" << "Completed" << none;
+        QTest::newRow("Rückbuchung alone") << "R\u00FCckbuchung" << "Abgeschlossen" << none;
+        QTest::newRow("payment pending") << "Express Checkout Payment" << "Pending" << none;
+        QTest::newRow("Zahlung ausstehend") << "PayPal Express-Zahlung" << "Ausstehend" << none;
+        QTest::newRow("hold only as a whole word") << "Shareholder payout" << "Completed" << none;
+        QTest::newRow("nothing") << "" << "" << none;
+    }
+    void holdRoles()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, status);
+        QFETCH(HoldRole, role);
+        QCOMPARE(holdRole(type, status), role);
+    }
+
+    // Holds are left out with their releases, in pairs of one amount and
+    // the other sign; whatever is alone stays, as does every payment.
+    void holds_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QList<QStringList>>("rows"); // date, name, type, status, gross
+        QTest::addColumn<bool>("leaveOut");
+        QTest::addColumn<std::vector<TaxRecord>>("existing");
+        QTest::addColumn<QStringList>("result");
+        const QStringList header{"Date", "Name", "Type", "Status", "Gross"};
+        const QStringList hold{"4/3/2026", "PayPal", "Account Hold for Open Authorization",
+                               "Pending", "-13.50"};
+        const QStringList payment{"4/3/2026", "Paper Co", "Express Checkout Payment",
+                                  "Completed", "-13.50"};
+        const QStringList release{"4/3/2026", "PayPal", "Reversal of General Account Hold",
+                                  "Completed", "13.50"};
+        const QString heldBack = "left out: holds back money that line %1 releases: no payment";
+        const QString released = "left out: releases the money held back in line %1: no payment";
+        const QString paid = "0|4/3/2026|13.5|Other|Paper Co|";
+        const QString holdRecord = "0|4/3/2026|13.5|Other|PayPal|";
+        const QString releaseRecord = "1|4/3/2026|13.5|Wages, Salaries, Tips, etc.|PayPal|";
+        const std::vector<TaxRecord> none;
+        QTest::newRow("hold, payment, release")
+            << header << QList<QStringList>{hold, payment, release} << true << none
+            << QStringList{heldBack.arg(4), paid, released.arg(2)};
+        QTest::newRow("release first")
+            << header << QList<QStringList>{release, payment, hold} << true << none
+            << QStringList{released.arg(4), paid, heldBack.arg(2)};
+        QTest::newRow("not left out when the settings say so")
+            << header << QList<QStringList>{hold, payment, release} << false << none
+            << QStringList{holdRecord, paid, releaseRecord};
+        QTest::newRow("a hold without its release stays")
+            << header << QList<QStringList>{hold, payment} << true << none
+            << QStringList{holdRecord, paid};
+        QTest::newRow("a release of another amount stays")
+            << header
+            << QList<QStringList>{hold, {"4/3/2026", "PayPal", "Reversal of General Account Hold",
+                                         "Completed", "13.60"}}
+            << true << none
+            << QStringList{holdRecord, "1|4/3/2026|13.6|Wages, Salaries, Tips, etc.|PayPal|"};
+        QTest::newRow("a release of the same sign stays")
+            << header
+            << QList<QStringList>{hold, {"4/3/2026", "PayPal", "Void of Authorization",
+                                         "Completed", "-13.50"}}
+            << true << none << QStringList{holdRecord, holdRecord};
+        QTest::newRow("a chargeback of the same amount is a payment")
+            << header
+            << QList<QStringList>{hold, {"4/3/2026", "Paper Co", "Payment Reversal", "Completed",
+                                         "13.50"}}
+            << true << none
+            << QStringList{holdRecord, "1|4/3/2026|13.5|Wages, Salaries, Tips, etc.|Paper Co|"};
+        QTest::newRow("two holds, one release: the nearest")
+            << header << QList<QStringList>{hold, payment, hold, release} << true << none
+            << QStringList{holdRecord, paid, heldBack.arg(5), released.arg(4)};
+        QTest::newRow("the words in a description are no type")
+            << QStringList{"Date", "Description", "Amount"}
+            << QList<QStringList>{{"4/3/2026", "General Authorization", "-13.50"},
+                                  {"4/4/2026", "Void of Authorization", "13.50"}}
+            << true << none
+            << QStringList{"0|4/3/2026|13.5|Other||General Authorizatio",
+                           "1|4/4/2026|13.5|Wages, Salaries, Tips, etc.||Void of Authorizatio"};
+        // The record of the file is the payment's: a hold left out does not
+        // take it from the payment.
+        QTest::newRow("a hold left out repeats no record")
+            << header << QList<QStringList>{hold, release, payment} << true
+            << std::vector<TaxRecord>{test::makeRecord('0', "4/3/2026", "13.5", "", "", "Other",
+                                                       "PayPal", "")}
+            << QStringList{heldBack.arg(3), released.arg(2), paid};
+        QTest::newRow("a payment still repeats its record")
+            << header << QList<QStringList>{hold, release, {payment[0], "PayPal", payment[2],
+                                                           payment[3], payment[4]}}
+            << true
+            << std::vector<TaxRecord>{test::makeRecord('0', "4/3/2026", "13.5", "", "", "Other",
+                                                       "PayPal", "")}
+            << QStringList{heldBack.arg(3), released.arg(2), "duplicate: same as record 1"};
+    }
+    void holds()
+    {
+        QFETCH(QStringList, header);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, leaveOut);
+        QFETCH(std::vector<TaxRecord>, existing);
+        QFETCH(QStringList, result);
+        const ImportTable t = tableOf(header, rows);
+        ImportSettings base;
+        base.leaveOutHolds = leaveOut;
+        const ImportSettings s = guessSettings(t, base);
+        QCOMPARE(s.leaveOutHolds, leaveOut);
+        const std::vector<ImportRow> converted = convertRows(t, s, DuplicateIndex(existing));
+        QCOMPARE(describe(converted), result);
+        // Left out whatever is kept, and counted apart.
+        const std::vector<bool> keepAll(converted.size(), true);
+        const ImportCounts counts = countRows(converted, keepAll);
+        QCOMPARE(counts.leftOut, int(result.filter(QRegularExpression("^left out: ")).size()));
+        QCOMPARE(int(recordsToImport(converted, keepAll).size()),
+                 int(converted.size()) - counts.leftOut);
     }
 
 private:

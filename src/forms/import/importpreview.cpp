@@ -22,6 +22,7 @@ QString importStatusText(const ImportRow& row, bool kept)
                      : QStringLiteral("Skip, likely duplicate: "))
             + row.reason;
     case ImportRow::Status::Unreadable:
+    case ImportRow::Status::LeftOut:
         return QStringLiteral("Skip: ") + row.reason;
     }
     return {};
@@ -78,6 +79,7 @@ QVariant ImportPreview::data(const QModelIndex& index, int role) const
 
     if (role == Qt::ForegroundRole) {
         const bool skipped = !row || row->status == ImportRow::Status::Unreadable
+            || row->status == ImportRow::Status::LeftOut
             || (row->status == ImportRow::Status::Duplicate && !import_.kept(std::size_t(i)));
         if (skipped)
             return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
