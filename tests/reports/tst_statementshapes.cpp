@@ -3,10 +3,12 @@
 
 // Statements of the shapes that names alone do not tell: debits and credits
 // in two columns without a header, rows short of a field, a payment
-// service's holds and releases.
+// service's holds and releases; and every statement of tests/fixtures/csv
+// imported as it is guessed, then imported again.
 
 #include "reports/csvimport.h"
 #include "reports/paymentholds.h"
+#include "reports/statementshapes.h"
 #include "support/records.h"
 #include "support/testenv.h"
 
@@ -420,6 +422,93 @@ private slots:
         QCOMPARE(counts.leftOut, int(result.filter(QRegularExpression("^left out: ")).size()));
         QCOMPARE(int(recordsToImport(converted, keepAll).size()),
                  int(converted.size()) - counts.leftOut);
+    }
+
+    // Every statement of tests/fixtures/csv as the import guesses it, no
+    // choice changed: how many records, the first and the last, what is
+    // skipped and why. Imported again into a file of those records, every
+    // one of them is a likely duplicate and the rest is skipped as before.
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("unreadable");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<int>("repaired");
+        QTest::newRow("us bank") << "us-bank.csv" << "en_US" << 6
+                                 << "0|1/5/2026|89.4|Other||ACME UTILITIES BILL"
+                                 << "0|3/4/2026|150|Other||DR. SMITH DENTAL" << 1 << 0 << 0;
+        QTest::newRow("german bank")
+            << "german-bank.csv" << "de_DE" << 7
+            << "0|02.03.2026|84|Other|Stadtwerke München|Strom März Kd-Nr. 47"
+            << "0|31.03.2026|4,95|Other||Kontoführung" << 0 << 0 << 0;
+        QTest::newRow("latin-1 debit and credit")
+            << "latin1-bank.csv" << "fr_FR" << 4 << "0|14/01/2026|4,5|Other||CB CAFÉ DE LA GARE"
+            << "0|03/02/2026|18,75|Other||CB PHARMACIE DU MARC" << 0 << 0 << 0;
+        QTest::newRow("no header") << "no-header.csv" << "en_US" << 3
+                                   << "0|1/15/2026|23.45|Other||Hardware store"
+                                   << "0|1/31/2026|2.5|Other||Bank fee" << 0 << 0 << 0;
+        QTest::newRow("card statement")
+            << "card-statement.csv" << "en_US" << 5 << "0|2/1/2026|19.99|Other||AMAZON MKTPLACE PMTS"
+            << "0|2/15/2026|1234.56|Other||HOTEL ZUM LOWEN MUNC" << 0 << 0 << 0;
+        QTest::newRow("payment service")
+            << "payment-service.csv" << "en_US" << 3
+            << "1|3/14/2026|120|Wages, Salaries, Tips, etc.|Jane Doe|Handmade bowl (blue"
+            << "0|3/20/2026|100|Other|Bank Account|" << 0 << 0 << 0;
+        QTest::newRow("headerless debit and credit")
+            << "headerless-debit-credit.csv" << "en_GB" << 6
+            << "0|03/11/2025|12.4|Other||CARD PAYMENT TO CORN"
+            << "0|17/11/2025|650|Other||STANDING ORDER RENT" << 0 << 0 << 0;
+        QTest::newRow("short row") << "short-row.csv" << "de_DE" << 6
+                                   << "0|05.12.2025|64|Other|Stadtwerke Beispiels|Abschlag Strom Dezem"
+                                   << "1|21.11.2025|2100|Wages, Salaries, Tips, etc.|Lohnbüro Weber "
+                                      "GmbH|Gehalt November"
+                                   << 1 << 0 << 1;
+        QTest::newRow("payment holds")
+            << "payment-holds.csv" << "en_US" << 5
+            << "1|4/1/2026|250|Wages, Salaries, Tips, etc.|Client Studio|Logo design"
+            << "0|4/29/2026|22|Other|PayPal|Ink cartridges" << 0 << 4 << 0;
+    }
+    void fixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, locale);
+        QFETCH(int, records);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(int, unreadable);
+        QFETCH(int, leftOut);
+        QFETCH(int, repaired);
+        const test::LocaleGuard guard(locale);
+        const CsvImport import(fixture(file), {});
+        const std::vector<TaxRecord> imported = import.records();
+        QCOMPARE(int(imported.size()), records);
+        QCOMPARE(describe(imported.front()), first);
+        QCOMPARE(describe(imported.back()), last);
+        const ImportCounts counts = import.counts();
+        QCOMPARE(counts.ready, records);
+        QCOMPARE(counts.unreadable, unreadable);
+        QCOMPARE(counts.leftOut, leftOut);
+        QCOMPARE(counts.duplicates, 0);
+        QCOMPARE(counts.skipped(), unreadable + leftOut);
+        QCOMPARE(int(std::count_if(import.rows().begin(), import.rows().end(),
+                                   [](const ImportRow& row) { return row.repaired; })),
+                 repaired);
+
+        const CsvImport again(fixture(file), imported);
+        const ImportCounts second = again.counts();
+        QCOMPARE(second.ready, 0);
+        QCOMPARE(second.duplicates, records);
+        QCOMPARE(second.unreadable, unreadable);
+        QCOMPARE(second.leftOut, leftOut);
+        QCOMPARE(second.toImport(), 0);
+        for (std::size_t i = 0; i < again.rows().size(); ++i) {
+            if (import.rows()[i].repaired)
+                QVERIFY(again.rows()[i].reason.endsWith(repairNote()));
+        }
     }
 
 private:
