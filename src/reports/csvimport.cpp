@@ -4,6 +4,8 @@
 #include "reports/csvimport.h"
 
 #include "records/categories.h"
+#include "reports/paymentholds.h"
+#include "reports/statementshapes.h"
 #include "reports/totals.h"
 
 #include <algorithm>
@@ -15,36 +17,9 @@ namespace quillary {
 
 namespace {
 
-// Enough rows to tell what a column holds and how it is written.
-constexpr std::size_t kSampleRows = 200;
-
-bool hasLetter(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-}
-
 bool isGroupBlank(QChar c)
 {
     return c == u' ' || c == u'\u00A0' || c == u'\u202F';
-}
-
-bool readsAsDate(QStringView text)
-{
-    for (const DateOrder order :
-         {DateOrder::DayMonthYear, DateOrder::MonthDayYear, DateOrder::YearMonthDay}) {
-        if (readStatementDate(text, order).status == DateStatus::Ok)
-            return true;
-    }
-    return false;
-}
-
-// Whether text is a number in one of the ways numbers are written.
-bool readsAsNumber(QStringView text)
-{
-    static const NumberFormat formats[] = {{u'.', u','}, {u',', u'.'}, {u',', u' '}, {u'.', u'\''}};
-    return std::any_of(std::begin(formats), std::end(formats), [text](const NumberFormat& f) {
-        return readStatementAmount(text, f).status == AmountStatus::Ok;
-    });
 }
 
 bool readsAsNames(const QStringList& cells)
@@ -165,24 +140,6 @@ bool isComplete(const ColumnMap& map)
 
 namespace {
 
-// A column's name as words: lower case, without punctuation.
-QString words(const QString& name)
-{
-    QString out = QStringLiteral(" ");
-    bool gap = false;
-    for (const QChar c : name.toCaseFolded()) {
-        if (c.isLetterOrNumber()) {
-            if (gap && out.size() > 1)
-                out += u' ';
-            out += c;
-            gap = false;
-        } else {
-            gap = true;
-        }
-    }
-    return out + u' ';
-}
-
 // The place of the first keyword that the name holds as whole words; the
 // list's size when none.
 int rankOf(const QString& nameWords, std::initializer_list<const char16_t*> keywords)
@@ -194,49 +151,6 @@ int rankOf(const QString& nameWords, std::initializer_list<const char16_t*> keyw
         ++rank;
     }
     return rank;
-}
-
-struct ColumnFacts {
-    QString words;
-    int filled = 0;
-    int dates = 0;
-    int amounts = 0;
-    int withDecimals = 0;
-    int texts = 0;
-    qsizetype length = 0;
-
-    bool dateLike() const { return filled > 0 && dates * 5 >= filled * 3; }
-    bool amountLike() const { return filled > 0 && amounts * 5 >= filled * 3 && !dateLike(); }
-    bool textLike() const { return filled > 0 && texts * 2 >= filled; }
-};
-
-std::vector<ColumnFacts> factsOf(const ImportTable& table, const NumberFormat& format)
-{
-    std::vector<ColumnFacts> facts(std::size_t(table.columns.size()));
-    for (std::size_t i = 0; i < facts.size(); ++i)
-        facts[i].words = table.header ? words(table.columns[qsizetype(i)]) : QString();
-    const std::size_t rows = std::min(table.rows.size(), kSampleRows);
-    for (std::size_t r = 0; r < rows; ++r) {
-        const QStringList& cells = table.rows[r].fields;
-        for (std::size_t i = 0; i < facts.size() && qsizetype(i) < cells.size(); ++i) {
-            const QStringView cell = QStringView(cells[qsizetype(i)]).trimmed();
-            if (cell.isEmpty())
-                continue;
-            ColumnFacts& f = facts[i];
-            ++f.filled;
-            f.length += cell.size();
-            if (readsAsDate(cell)) {
-                ++f.dates;
-            } else if (readStatementAmount(cell, format).status == AmountStatus::Ok) {
-                ++f.amounts;
-                if (cell.contains(format.decimal))
-                    ++f.withDecimals;
-            } else if (hasLetter(cell)) {
-                ++f.texts;
-            }
-        }
-    }
-    return facts;
 }
 
 // The decimal separator that the numbers of cells show: the later of a
@@ -415,9 +329,22 @@ ImportSettings guessSettings(const ImportTable& table, ImportSettings base, cons
                     used[std::size_t(*column)] = false;
                 *column = kNoColumn;
             }
-            map.amount = pick({}, notAmounts, decimals, true);
-            if (map.amount == kNoColumn)
-                map.amount = pick({}, notAmounts, amount, true);
+            // No name tells (no header, say): two columns of amounts of
+            // which every row fills one are debits and credits, which one
+            // amount column would read only half of.
+            std::vector<bool> skip = used;
+            for (std::size_t i = 0; i < facts.size(); ++i)
+                skip[i] = skip[i] || rankOf(facts[i].words, notAmounts) < int(notAmounts.size());
+            if (const auto split = findDebitCreditColumns(table, facts, settings.number, skip)) {
+                map.debitCredit = true;
+                map.debit = split->debit;
+                map.credit = split->credit;
+                used[std::size_t(map.debit)] = used[std::size_t(map.credit)] = true;
+            } else {
+                map.amount = pick({}, notAmounts, decimals, true);
+                if (map.amount == kNoColumn)
+                    map.amount = pick({}, notAmounts, amount, true);
+            }
         }
     }
     if (map.amount != kNoColumn || map.debitCredit) {
@@ -439,6 +366,12 @@ ImportSettings guessSettings(const ImportTable& table, ImportSettings base, cons
                       u"counterparty", u"recipient", u"payer", u"beneficiary", u"händler",
                       u"zahlungsempfänger"},
                      {}, any, false);
+    // By their names only, and before the longest texts are taken for
+    // descriptions: a payment service's "Type" is long enough to be one.
+    map.transactionType = pick({u"type", u"typ", u"transaction type", u"transaktionstyp",
+                                u"transaktionsart", u"umsatzart", u"umsatztyp", u"art"},
+                               {}, any, false);
+    map.transactionStatus = pick({u"status", u"transaktionsstatus", u"state"}, {}, any, false);
     if (map.description == kNoColumn) {
         // No name tells: the text column with the longest texts.
         int best = kNoColumn;
@@ -561,143 +494,176 @@ QString typeFor(const QString& chosen, Kind kind)
     return typeList(kind).contains(chosen) ? chosen : defaultType(kind);
 }
 
+// What one row becomes under the settings, on its own: the duplicates and
+// the holds are a matter of all the rows.
+class RowReader {
+public:
+    RowReader(const ImportSettings& settings, int fields, const QLocale& locale)
+        : settings_(settings)
+        , locale_(locale)
+        , fields_(fields)
+        , expense_{settings.business, false}
+        , income_{settings.business, true}
+        , expenseType_(typeFor(settings.expenseType, expense_))
+        , incomeType_(typeFor(settings.incomeType, income_))
+        , amountWidth_(layoutOf(Field::Amount).width)
+    {
+    }
+
+    ConvertedRow operator()(const QStringList& cells) const;
+
+private:
+    const ImportSettings& settings_;
+    const QLocale& locale_;
+    int fields_;
+    Kind expense_;
+    Kind income_;
+    QString expenseType_;
+    QString incomeType_;
+    int amountWidth_;
+};
+
+ConvertedRow RowReader::operator()(const QStringList& cells) const
+{
+    ConvertedRow converted;
+    ImportRow& out = converted.row;
+    const ColumnMap& map = settings_.columns;
+    auto cell = [&cells](int column) {
+        return column >= 0 && column < cells.size() ? cells[column] : QString();
+    };
+    auto skip = [&converted](const QString& reason) {
+        converted.row.status = ImportRow::Status::Unreadable;
+        converted.row.reason = reason;
+        return converted;
+    };
+
+    qsizetype used = cells.size();
+    while (used > 0 && cells[used - 1].trimmed().isEmpty())
+        --used;
+    if (used > fields_)
+        return skip(QStringLiteral("%1 fields where the table has %2").arg(used).arg(fields_));
+    if (!isComplete(map))
+        return skip(map.date == kNoColumn ? QStringLiteral("no date column chosen")
+                                          : QStringLiteral("no amount column chosen"));
+
+    const QString dateText = cell(map.date);
+    const DateRead date = readStatementDate(dateText, settings_.dateOrder);
+    if (date.status == DateStatus::Empty)
+        return skip(QStringLiteral("no date"));
+    if (date.status != DateStatus::Ok)
+        return skip((date.status == DateStatus::Impossible ? QStringLiteral("impossible date ")
+                                                           : QStringLiteral("not a date: "))
+                    + quoted(dateText));
+
+    // What the amount reads as, or why it cannot be read.
+    auto readAmount = [&](const QString& text, AmountRead& read) -> QString {
+        read = readStatementAmount(text, settings_.number);
+        if (read.status == AmountStatus::NotANumber)
+            return QStringLiteral("not an amount: ") + quoted(text);
+        if (read.status == AmountStatus::OutOfRange)
+            return QStringLiteral("amount too large: ") + quoted(text);
+        return {};
+    };
+    Currency value;
+    bool moneyOut = false;
+    QString amountText;
+    if (!map.debitCredit) {
+        AmountRead amount;
+        amountText = cell(map.amount);
+        if (const QString why = readAmount(amountText, amount); !why.isEmpty())
+            return skip(why);
+        if (amount.status == AmountStatus::Empty)
+            return skip(QStringLiteral("no amount"));
+        value = amount.value;
+        moneyOut = settings_.kindRule == KindRule::PlusIsExpense ? value.units > 0
+                                                                  : value.units < 0;
+    } else {
+        AmountRead debit, credit;
+        const QString debitText = cell(map.debit), creditText = cell(map.credit);
+        if (const QString why = readAmount(debitText, debit); !why.isEmpty())
+            return skip(why);
+        if (const QString why = readAmount(creditText, credit); !why.isEmpty())
+            return skip(why);
+        const bool noDebit = debit.status == AmountStatus::Empty || debit.value.units == 0;
+        const bool noCredit = credit.status == AmountStatus::Empty || credit.value.units == 0;
+        if (!noDebit && !noCredit)
+            return skip(QStringLiteral("both a debit and a credit"));
+        if (debit.status == AmountStatus::Empty && credit.status == AmountStatus::Empty)
+            return skip(QStringLiteral("no amount"));
+        moneyOut = !noDebit;
+        value = moneyOut ? debit.value : credit.value;
+        amountText = moneyOut ? debitText : creditText;
+    }
+    if (value.units == 0)
+        return skip(QStringLiteral("the amount is 0"));
+    if (value.units == std::numeric_limits<qint64>::min())
+        return skip(QStringLiteral("amount too large: ") + quoted(amountText));
+    const qint64 magnitude = value.units < 0 ? -value.units : value.units;
+    const QString stored = currencyToText(Currency{magnitude}, locale_);
+    if (stored.size() > amountWidth_)
+        return skip(QStringLiteral("amount too large for a record: ") + quoted(amountText));
+    // Debits written apart count as money out whatever their sign.
+    converted.units = map.debitCredit ? (moneyOut ? -magnitude : magnitude) : value.units;
+
+    bool isIncome = !moneyOut;
+    if (settings_.kindRule == KindRule::AllExpenses)
+        isIncome = false;
+    else if (settings_.kindRule == KindRule::AllIncome)
+        isIncome = true;
+    TaxRecord& record = out.record;
+    record.setKind(isIncome ? income_ : expense_);
+    record.setField(Field::Date, shortDate(date.date, locale_));
+    record.setField(Field::Amount, stored);
+    record.setField(Field::Invoice, fieldText(cell(map.invoice)));
+    record.setField(Field::PayMethod, fieldText(cell(map.payMethod)));
+    record.setField(Field::Type, isIncome ? incomeType_ : expenseType_);
+    record.setField(Field::Party, fieldText(cell(map.party)));
+    record.setField(Field::Description, fieldText(cell(map.description)));
+    out.status = ImportRow::Status::Ready;
+    return converted;
+}
+
 } // namespace
 
 std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSettings& settings,
                                    const DuplicateIndex& existing, const QLocale& locale)
 {
-    std::vector<ImportRow> result;
-    result.reserve(table.rows.size());
-    const ColumnMap& map = settings.columns;
     const int fields = int(table.columns.size());
-    const Kind expense{settings.business, false};
-    const Kind income{settings.business, true};
-    const QString expenseType = typeFor(settings.expenseType, expense);
-    const QString incomeType = typeFor(settings.incomeType, income);
-    const int amountWidth = layoutOf(Field::Amount).width;
+    const RowReader read(settings, fields, locale);
+    std::vector<ImportRow> result;
+    std::vector<qint64> units;
+    result.reserve(table.rows.size());
+    units.reserve(table.rows.size());
+    // What the columns hold in the full rows, for the rows short of a field.
+    std::optional<std::vector<ColumnFacts>> facts;
+    const std::vector<bool> columnsUsed = columnsRead(settings.columns, fields);
+    for (const CsvInputRow& row : table.rows) {
+        ConvertedRow converted;
+        if (row.fields.size() < fields && isComplete(settings.columns)) {
+            if (!facts)
+                facts = factsOf(table, settings.number, true);
+            converted = readShortRow(row.fields, columnsUsed, *facts, settings.number,
+                                     std::cref(read));
+        } else {
+            converted = read(row.fields);
+        }
+        converted.row.line = row.line;
+        result.push_back(std::move(converted.row));
+        units.push_back(converted.units);
+    }
+    // Holds first: a row left out repeats no record of the file.
+    if (settings.leaveOutHolds)
+        leaveOutHolds(table, settings.columns, result, units);
+
     // The records of the file that a row repeats already, by number.
     std::vector<bool> taken(std::size_t(existing.size()) + 1, false);
-
-    for (const CsvInputRow& row : table.rows) {
-        ImportRow& out = result.emplace_back();
-        out.line = row.line;
-        const QStringList& cells = row.fields;
-        auto cell = [&cells](int column) {
-            return column >= 0 && column < cells.size() ? cells[column] : QString();
-        };
-        auto skip = [&out](const QString& reason) {
-            out.status = ImportRow::Status::Unreadable;
-            out.reason = reason;
-        };
-
-        qsizetype used = cells.size();
-        while (used > 0 && cells[used - 1].trimmed().isEmpty())
-            --used;
-        if (used > fields) {
-            skip(QStringLiteral("%1 fields where the table has %2").arg(used).arg(fields));
+    for (ImportRow& out : result) {
+        if (out.status != ImportRow::Status::Ready)
             continue;
-        }
-        if (!isComplete(map)) {
-            skip(map.date == kNoColumn ? QStringLiteral("no date column chosen")
-                                       : QStringLiteral("no amount column chosen"));
-            continue;
-        }
-
-        const QString dateText = cell(map.date);
-        const DateRead date = readStatementDate(dateText, settings.dateOrder);
-        if (date.status == DateStatus::Empty) {
-            skip(QStringLiteral("no date"));
-            continue;
-        }
-        if (date.status != DateStatus::Ok) {
-            skip((date.status == DateStatus::Impossible ? QStringLiteral("impossible date ")
-                                                        : QStringLiteral("not a date: "))
-                 + quoted(dateText));
-            continue;
-        }
-
-        // What the amount reads as; false (with the row skipped) when it
-        // cannot be read.
-        auto readAmount = [&](const QString& text, AmountRead& read) {
-            read = readStatementAmount(text, settings.number);
-            if (read.status == AmountStatus::NotANumber) {
-                skip(QStringLiteral("not an amount: ") + quoted(text));
-                return false;
-            }
-            if (read.status == AmountStatus::OutOfRange) {
-                skip(QStringLiteral("amount too large: ") + quoted(text));
-                return false;
-            }
-            return true;
-        };
-        Currency value;
-        bool moneyOut = false;
-        QString amountText;
-        if (!map.debitCredit) {
-            AmountRead amount;
-            amountText = cell(map.amount);
-            if (!readAmount(amountText, amount))
-                continue;
-            if (amount.status == AmountStatus::Empty) {
-                skip(QStringLiteral("no amount"));
-                continue;
-            }
-            value = amount.value;
-            moneyOut = settings.kindRule == KindRule::PlusIsExpense ? value.units > 0
-                                                                     : value.units < 0;
-        } else {
-            AmountRead debit, credit;
-            const QString debitText = cell(map.debit), creditText = cell(map.credit);
-            if (!readAmount(debitText, debit) || !readAmount(creditText, credit))
-                continue;
-            const bool noDebit = debit.status == AmountStatus::Empty || debit.value.units == 0;
-            const bool noCredit = credit.status == AmountStatus::Empty || credit.value.units == 0;
-            if (!noDebit && !noCredit) {
-                skip(QStringLiteral("both a debit and a credit"));
-                continue;
-            }
-            if (debit.status == AmountStatus::Empty && credit.status == AmountStatus::Empty) {
-                skip(QStringLiteral("no amount"));
-                continue;
-            }
-            moneyOut = !noDebit;
-            value = moneyOut ? debit.value : credit.value;
-            amountText = moneyOut ? debitText : creditText;
-        }
-        if (value.units == 0) {
-            skip(QStringLiteral("the amount is 0"));
-            continue;
-        }
-        if (value.units == std::numeric_limits<qint64>::min()) {
-            skip(QStringLiteral("amount too large: ") + quoted(amountText));
-            continue;
-        }
-        const QString stored = currencyToText(Currency{value.units < 0 ? -value.units : value.units},
-                                              locale);
-        if (stored.size() > amountWidth) {
-            skip(QStringLiteral("amount too large for a record: ") + quoted(amountText));
-            continue;
-        }
-
-        bool isIncome = !moneyOut;
-        if (settings.kindRule == KindRule::AllExpenses)
-            isIncome = false;
-        else if (settings.kindRule == KindRule::AllIncome)
-            isIncome = true;
-        TaxRecord& record = out.record;
-        record.setKind(isIncome ? income : expense);
-        record.setField(Field::Date, shortDate(date.date, locale));
-        record.setField(Field::Amount, stored);
-        record.setField(Field::Invoice, fieldText(cell(map.invoice)));
-        record.setField(Field::PayMethod, fieldText(cell(map.payMethod)));
-        record.setField(Field::Type, isIncome ? incomeType : expenseType);
-        record.setField(Field::Party, fieldText(cell(map.party)));
-        record.setField(Field::Description, fieldText(cell(map.description)));
-        out.status = ImportRow::Status::Ready;
-
-        if (const int same = existing.find(record, taken)) {
+        if (const int same = existing.find(out.record, taken)) {
             out.status = ImportRow::Status::Duplicate;
-            out.reason = QStringLiteral("same as record %1").arg(same);
+            const QString repeats = QStringLiteral("same as record %1").arg(same);
+            out.reason = out.repaired ? repeats + QStringLiteral("; ") + out.reason : repeats;
             taken[std::size_t(same)] = true;
         }
     }
@@ -711,6 +677,7 @@ ImportCounts countRows(const std::vector<ImportRow>& rows, const std::vector<boo
         switch (rows[i].status) {
         case ImportRow::Status::Ready: ++counts.ready; break;
         case ImportRow::Status::Unreadable: ++counts.unreadable; break;
+        case ImportRow::Status::LeftOut: ++counts.leftOut; break;
         case ImportRow::Status::Duplicate:
             ++counts.duplicates;
             if (i < keep.size() && keep[i])

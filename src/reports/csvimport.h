@@ -62,6 +62,10 @@ struct ColumnMap {
     int party = kNoColumn;
     int invoice = kNoColumn;
     int payMethod = kNoColumn;
+    // What kind of entry a row is and how far it has gone ("Type",
+    // "Status"): they tell a payment service's holds from its payments.
+    int transactionType = kNoColumn;
+    int transactionStatus = kNoColumn;
     friend bool operator==(const ColumnMap&, const ColumnMap&) = default;
 };
 
@@ -87,6 +91,9 @@ struct ImportSettings {
     // of the kind's list: the kind's default.
     QString expenseType;
     QString incomeType;
+    // Whether the rows that only hold money back and release it again are
+    // left out (see leaveOutHolds).
+    bool leaveOutHolds = true;
 };
 
 // The columns, the date order and the number format as the table suggests
@@ -96,11 +103,17 @@ ImportSettings guessSettings(const ImportTable& table, ImportSettings base = {},
                              const QLocale& locale = QLocale());
 
 struct ImportRow {
-    enum class Status { Ready, Unreadable, Duplicate };
+    // LeftOut: read, but no payment (a hold and its release); not imported.
+    enum class Status { Ready, Unreadable, Duplicate, LeftOut };
     int line = 0;
     Status status = Status::Unreadable;
-    QString reason;    // why it is unreadable, or what it repeats
+    // Why it is unreadable or left out, what it repeats, or why a row read
+    // is to be checked.
+    QString reason;
     TaxRecord record;  // what it becomes, unless unreadable
+    // A row short of a field, read with its fields matched from both ends
+    // (see readShortRow); its reason says so.
+    bool repaired = false;
 };
 
 // The records already in the file, by what makes a row of a statement
@@ -138,7 +151,10 @@ private:
 
 // What each row becomes under settings: a record in the locale's short date
 // format (four-digit years) with the amount as a positive number, or the
-// reason it cannot be read. A row that repeats a record of the file is
+// reason it cannot be read. A row with fewer fields than the table may be
+// read with its fields matched from both ends (see readShortRow). Holds of
+// a payment service and their releases are left out when the settings say
+// so (see leaveOutHolds). A row that repeats a record of the file is
 // marked Duplicate; each record is repeated by one row at most (the first),
 // so two equal rows against one equal record mark one of them.
 std::vector<ImportRow> convertRows(const ImportTable& table, const ImportSettings& settings,
@@ -150,8 +166,9 @@ struct ImportCounts {
     int duplicates = 0;
     int duplicatesKept = 0;
     int unreadable = 0;
+    int leftOut = 0;
     int toImport() const { return ready + duplicatesKept; }
-    int skipped() const { return duplicates - duplicatesKept + unreadable; }
+    int skipped() const { return duplicates - duplicatesKept + unreadable + leftOut; }
 };
 
 // keep[i] set keeps row i when it is a likely duplicate (a shorter keep

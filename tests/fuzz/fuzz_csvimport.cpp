@@ -5,10 +5,11 @@
 // how the user then changes the import window's choices, the rest is the
 // file. It is read as found, then under the other separators and encodings,
 // with and without a header, under every date order, both decimal
-// separators, debit and credit columns and each kind rule. Nothing may
-// crash, leak or hang; every record it would write is one the program reads
-// back: a kind code of the four, a date of its locale, a positive amount;
-// the counts agree with the records; duplicates point back.
+// separators, debit and credit columns, each kind rule, holds left out or
+// not. Nothing may crash, leak or hang; every record it would write is one
+// the program reads back: a kind code of the four, a date of its locale, a
+// positive amount; the counts agree with the records; duplicates point
+// back; holds are left out in pairs.
 
 #include "fuzzing.h"
 
@@ -47,10 +48,17 @@ void check(const CsvImport& import, const QLocale& locale)
         FUZZ_CHECK(value.ok() && value.value.units > 0, amount);
         if (row.status == ImportRow::Status::Duplicate)
             FUZZ_CHECK(row.reason.startsWith(QStringLiteral("same as ")), row.reason);
+        if (row.status == ImportRow::Status::LeftOut || row.repaired)
+            FUZZ_CHECK(!row.reason.isEmpty(), QStringLiteral("no reason"));
     }
     const ImportCounts counts = import.counts();
-    FUZZ_CHECK(counts.ready + counts.duplicates + counts.unreadable == int(rows.size()),
+    FUZZ_CHECK(counts.ready + counts.duplicates + counts.unreadable + counts.leftOut
+                   == int(rows.size()),
                QString::number(rows.size()));
+    // Holds are left out with their releases only.
+    FUZZ_CHECK(counts.leftOut % 2 == 0, QString::number(counts.leftOut));
+    FUZZ_CHECK(import.settings().leaveOutHolds || counts.leftOut == 0,
+               QString::number(counts.leftOut));
     FUZZ_CHECK(int(import.records().size()) == counts.toImport(),
                QString::number(counts.toImport()));
 }
@@ -84,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             s.number.group = bits & 16 ? QChar(u' ') : QChar();
         s.kindRule = KindRule(bits % 4);
         s.business = bits & 1;
+        s.leaveOutHolds = !(bits & 32);
         const int columns = int(import.table().columns.size());
         if (columns > 0 && (bits & 2)) {
             s.columns.debitCredit = !s.columns.debitCredit;

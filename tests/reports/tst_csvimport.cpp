@@ -71,6 +71,7 @@ QString describe(const ImportRow& row)
     case ImportRow::Status::Ready: return describe(row.record);
     case ImportRow::Status::Duplicate: return QStringLiteral("duplicate: ") + row.reason;
     case ImportRow::Status::Unreadable: return QStringLiteral("skipped: ") + row.reason;
+    case ImportRow::Status::LeftOut: return QStringLiteral("left out: ") + row.reason;
     }
     return {};
 }
@@ -439,6 +440,11 @@ private slots:
             << "card-statement.csv" << QList<int>{0, 1, no, 5, 6, 3, no, no, no};
         QTest::newRow("payment service")
             << "payment-service.csv" << QList<int>{0, 0, 7, no, no, 13, 3, no, no};
+        QTest::newRow("headerless debit and credit")
+            << "headerless-debit-credit.csv" << QList<int>{0, 1, no, 2, 3, 1, no, no, no};
+        QTest::newRow("short row") << "short-row.csv" << QList<int>{0, 0, 5, no, no, 4, 2, no, no};
+        QTest::newRow("payment holds")
+            << "payment-holds.csv" << QList<int>{0, 0, 7, no, no, 12, 3, no, no};
     }
     void columns()
     {
@@ -497,6 +503,41 @@ private slots:
                            "Handmade bowl (blue",
                            "0|3/15/2026|14.99|||Other|Web Hosting Co|Hosting March",
                            "0|3/20/2026|100|||Other|Bank Account|"};
+        // Debits and credits apart, without a header: both are read.
+        QTest::newRow("headerless debit and credit") << "headerless-debit-credit.csv" << "en_GB" << 0
+            << QStringList{"0|03/11/2025|12.4|||Other||CARD PAYMENT TO CORN",
+                           "0|04/11/2025|58|||Other||DIRECT DEBIT CITY EN",
+                           "1|05/11/2025|250|||Wages, Salaries, Tips, etc.||TRANSFER FROM J SMIT",
+                           "0|10/11/2025|6.95|||Other||BANK CHARGES NOVEMBE",
+                           "1|14/11/2025|19.99|||Wages, Salaries, Tips, etc.||REFUND ONLINE STORE",
+                           "0|17/11/2025|650|||Other||STANDING ORDER RENT"};
+        // The booking text of the pension is missing: its amount is read
+        // from the end of the row. The kiosk's row lacks its currency, the
+        // one of 24.11. its value date and its party, which no reading
+        // can tell.
+        QTest::newRow("short row") << "short-row.csv" << "de_DE" << 3
+            << QStringList{"0|05.12.2025|64|||Other|Stadtwerke Beispiels|Abschlag Strom Dezem",
+                           "0|01.12.2025|720|||Other|Hausverwaltung Linde|Miete Dezember",
+                           "1|28.11.2025|1250|||Wages, Salaries, Tips, etc.|Rentenkasse|"
+                           "RENTE 11.2025 NR 471",
+                           "0|27.11.2025|7,45|||Other|Bäckerei Korn|Einkauf 26.11",
+                           "0|25.11.2025|2,5|||Other|Kiosk am Markt|Zeitung",
+                           "skipped: no amount",
+                           "1|21.11.2025|2100|||Wages, Salaries, Tips, etc.|Lohnbüro Weber GmbH|"
+                           "Gehalt November"};
+        // A hold and its release around the payment, an authorization and
+        // its void; the chargeback of the same amount, the payment pending
+        // and the hold released after the statement are imported.
+        QTest::newRow("payment holds") << "payment-holds.csv" << "en_US" << 0
+            << QStringList{"1|4/1/2026|250|||Wages, Salaries, Tips, etc.|Client Studio|Logo design",
+                           "left out: holds back money that line 5 releases: no payment",
+                           "0|4/3/2026|13.5|||Other|Paper Supply Co|Envelopes",
+                           "left out: releases the money held back in line 3: no payment",
+                           "left out: holds back money that line 7 releases: no payment",
+                           "left out: releases the money held back in line 6: no payment",
+                           "1|4/12/2026|13.5|||Wages, Salaries, Tips, etc.|Paper Supply Co|Envelopes",
+                           "0|4/20/2026|9.99|||Other|Web Hosting Co|Hosting April",
+                           "0|4/29/2026|22|||Other|PayPal|Ink cartridges"};
     }
     void statements()
     {

@@ -505,6 +505,9 @@ QString CsvImportWindow::summaryText() const
     if (counts.unreadable > 0)
         skipped << plural(counts.unreadable, QStringLiteral("unreadable row"),
                           QStringLiteral("unreadable rows"));
+    if (counts.leftOut > 0)
+        skipped << plural(counts.leftOut, QStringLiteral("hold or release"),
+                          QStringLiteral("holds and releases"));
     const int duplicates = counts.duplicates - counts.duplicatesKept;
     if (duplicates > 0)
         skipped << plural(duplicates, QStringLiteral("likely duplicate"),

@@ -15,12 +15,14 @@ QString importStatusText(const ImportRow& row, bool kept)
 {
     switch (row.status) {
     case ImportRow::Status::Ready:
-        return QStringLiteral("Import");
+        // A row read from both ends is to be checked before it is imported.
+        return row.repaired ? QStringLiteral("Import, ") + row.reason : QStringLiteral("Import");
     case ImportRow::Status::Duplicate:
         return (kept ? QStringLiteral("Import, likely duplicate: ")
                      : QStringLiteral("Skip, likely duplicate: "))
             + row.reason;
     case ImportRow::Status::Unreadable:
+    case ImportRow::Status::LeftOut:
         return QStringLiteral("Skip: ") + row.reason;
     }
     return {};
@@ -77,6 +79,7 @@ QVariant ImportPreview::data(const QModelIndex& index, int role) const
 
     if (role == Qt::ForegroundRole) {
         const bool skipped = !row || row->status == ImportRow::Status::Unreadable
+            || row->status == ImportRow::Status::LeftOut
             || (row->status == ImportRow::Status::Duplicate && !import_.kept(std::size_t(i)));
         if (skipped)
             return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);

@@ -322,6 +322,13 @@ private slots:
                                           << "1 row is imported as record 3 of the file. "
                                              "Skipped: 1 likely duplicate."
                                           << true;
+        QTest::newRow("a hold and its release left out")
+            << QByteArray("Date,Name,Type,Status,Amount\n"
+                          "4/3/2026,PayPal,General Authorization,Pending,-13.50\n"
+                          "4/3/2026,Paper Co,Express Checkout Payment,Completed,-13.50\n"
+                          "4/4/2026,PayPal,Void of Authorization,Completed,13.50\n")
+            << false
+            << "1 row is imported as record 3 of the file. Skipped: 2 holds and releases." << true;
         QTest::newRow("no row readable")
             << header + "3/4/2026,Bakery,0.00\n3/5/2026,Bakery,0.00\n" << false
             << "No row can be imported as the columns and formats are chosen." << false;
