@@ -281,6 +281,17 @@ QString oneLine(QString text)
 
 } // namespace
 
+std::optional<Field> registerField(RegisterColumn column)
+{
+    switch (column) {
+    case RegisterColumn::Kind: return Field::Kind;
+    case RegisterColumn::Date: return Field::Date;
+    case RegisterColumn::Amount: return Field::Amount;
+    case RegisterColumn::Number: return std::nullopt;
+    default: return textField(column);
+    }
+}
+
 QString registerCaption(RegisterColumn column)
 {
     switch (column) {

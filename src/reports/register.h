@@ -33,6 +33,9 @@ enum class RegisterColumn {
 };
 inline constexpr int kRegisterColumns = 9;
 
+// The field of the record a column shows; none for the number.
+std::optional<Field> registerField(RegisterColumn column);
+
 // The column captions: "No.", "Kind", "Date", "Description", "Invoice No.",
 // "Paid to / by", "Amount", "Pay Method", "Type".
 QString registerCaption(RegisterColumn column);

@@ -18,22 +18,6 @@ namespace {
 
 const char* const kColumnProperty = "registerColumn";
 
-int fieldWidth(RegisterColumn column)
-{
-    switch (column) {
-    case RegisterColumn::Date: return layoutOf(Field::Date).width;
-    case RegisterColumn::Description: return layoutOf(Field::Description).width;
-    case RegisterColumn::Invoice: return layoutOf(Field::Invoice).width;
-    case RegisterColumn::Party: return layoutOf(Field::Party).width;
-    case RegisterColumn::Amount: return layoutOf(Field::Amount).width;
-    case RegisterColumn::PayMethod: return layoutOf(Field::PayMethod).width;
-    case RegisterColumn::Type: return layoutOf(Field::Type).width;
-    case RegisterColumn::Kind:
-    case RegisterColumn::Number: break;
-    }
-    return 0;
-}
-
 // The kind of the record in index's row, as its code says.
 std::optional<Kind> rowKind(const QModelIndex& index)
 {
@@ -80,7 +64,7 @@ QWidget* RegisterDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (column == RegisterColumn::Number)
         return nullptr;
     auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(fieldWidth(column));
+    edit->setMaxLength(layoutOf(*registerField(column)).width);
     edit->setObjectName(QStringLiteral("CellEditor"));
     edit->setAccessibleName(caption);
     edit->setProperty(kColumnProperty, index.column());

@@ -20,22 +20,6 @@ namespace {
 const QColor kMarkText(150, 0, 0);
 const QColor kMarkBack(255, 236, 200);
 
-Field fieldOf(RegisterColumn column)
-{
-    switch (column) {
-    case RegisterColumn::Kind: return Field::Kind;
-    case RegisterColumn::Date: return Field::Date;
-    case RegisterColumn::Description: return Field::Description;
-    case RegisterColumn::Invoice: return Field::Invoice;
-    case RegisterColumn::Party: return Field::Party;
-    case RegisterColumn::Amount: return Field::Amount;
-    case RegisterColumn::PayMethod: return Field::PayMethod;
-    case RegisterColumn::Type: return Field::Type;
-    case RegisterColumn::Number: break;
-    }
-    return Field::Kind;
-}
-
 } // namespace
 
 RegisterModel::RegisterModel(QObject* parent)
@@ -136,7 +120,7 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const
             return int(i) + 1;
         if (column == RegisterColumn::Type)
             return trimBlanks(data_.record(i).field(Field::Type));
-        return shownField(data_.record(i), fieldOf(column));
+        return shownField(data_.record(i), *registerField(column));
     case Qt::TextAlignmentRole:
         if (column == RegisterColumn::Amount || column == RegisterColumn::Number)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);

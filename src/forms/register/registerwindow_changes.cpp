@@ -30,22 +30,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Register");
 
-Field fieldOf(RegisterColumn column)
-{
-    switch (column) {
-    case RegisterColumn::Date: return Field::Date;
-    case RegisterColumn::Description: return Field::Description;
-    case RegisterColumn::Invoice: return Field::Invoice;
-    case RegisterColumn::Party: return Field::Party;
-    case RegisterColumn::Amount: return Field::Amount;
-    case RegisterColumn::PayMethod: return Field::PayMethod;
-    case RegisterColumn::Type: return Field::Type;
-    case RegisterColumn::Kind:
-    case RegisterColumn::Number: break;
-    }
-    return Field::Kind;
-}
-
 QString recordsText(std::size_t count)
 {
     return count == 1 ? QStringLiteral("1 record")
@@ -225,7 +209,7 @@ QString RegisterWindow::whyRefused(RegisterColumn column, const QString& text) c
 {
     if (column != RegisterColumn::Date && column != RegisterColumn::Amount)
         return {};
-    const ComposedRecord edited = editField(TaxRecord(), fieldOf(column), text);
+    const ComposedRecord edited = editField(TaxRecord(), *registerField(column), text);
     switch (edited.status) {
     case EntryStatus::Ok:
         return {};
@@ -388,7 +372,7 @@ bool RegisterWindow::editCell(int recordIndex, RegisterColumn column, const QVar
             return false;
         after = withKind(before, *kind);
     } else {
-        const ComposedRecord edited = editField(before, fieldOf(column), value.toString());
+        const ComposedRecord edited = editField(before, *registerField(column), value.toString());
         if (edited.status != EntryStatus::Ok) {
             status_->setText(whyRefused(column, value.toString()));
             return false;
