@@ -460,6 +460,29 @@ private slots:
         QCOMPARE(find<QLineEdit>(w, "Text2")->text(), QStringLiteral("changed here"));
     }
 
+    // A delete in the record window and its Undo Delete show in the
+    // register: the rows follow, the selection stays on its records.
+    void followsDeleteAndUndoDelete()
+    {
+        Quillary* w = openWith(registerRecords());
+        RegisterWindow* r = openRegister(w);
+        r->selectRecords({3});
+        find<QScrollBar>(w, "HScroll1")->setValue(2);
+        find<QPushButton>(w, "Command4")->click();
+        settle();
+        QCOMPARE(r->model()->rowCount(), 5);
+        QCOMPARE(shownNumbers(r), (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(cell(r, 1, RegisterColumn::Description), QStringLiteral("paper"));
+        QCOMPARE(r->selectedRecords(), (std::vector<int>{2}));
+        action(w, "undodel")->trigger();
+        settle();
+        QCOMPARE(r->model()->rowCount(), 6);
+        QCOMPARE(cell(r, 1, RegisterColumn::Description), QStringLiteral("salary"));
+        QCOMPARE(r->selectedRecords(), (std::vector<int>{3}));
+        QCOMPARE(find<QLabel>(r, "RegisterCount")->text(),
+                 QStringLiteral("6 of 6 records shown, total 3,850.49"));
+    }
+
     // What the record window's form holds is saved before the register
     // writes, so neither change is lost.
     void formIsSavedBeforeTheRegisterWrites()
