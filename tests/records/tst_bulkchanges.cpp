@@ -10,6 +10,7 @@
 
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
+#include "bulkfixture.h"
 #include "records/bulkchanges.h"
 #include "records/datafile.h"
 #include "records/deletedchanges.h"
@@ -27,11 +28,10 @@
 
 using namespace quillary;
 using namespace quillary::test;
+using namespace quillary::test::bulk;
 
 namespace {
 
-const QDate kToday(2024, 3, 14);
-const QDateTime kWhen(kToday, QTime(10, 30, 15, 123));
 // What the tests change records to: a business expense of Supplies.
 const Kind kKind{true, false};
 const QString kType = QStringLiteral("Supplies");
@@ -72,36 +72,12 @@ QByteArray setByHand(QByteArray bytes, const QList<int>& numbers)
     return bytes;
 }
 
-QList<int> oneTo(int count)
-{
-    QList<int> numbers;
-    for (int n = 1; n <= count; ++n)
-        numbers << n;
-    return numbers;
-}
-
 QList<int> numbersOf(const std::vector<RecordChange>& changes)
 {
     QList<int> numbers;
     for (const RecordChange& c : changes)
         numbers << c.number;
     return numbers;
-}
-
-// A deleted record kept from an earlier day, which every change here must
-// leave among the deleted records as it was.
-DeletedEntry earlierEntry()
-{
-    DeletedEntry e;
-    e.record = numberedRecord(99);
-    e.deletedAt = QDateTime(kToday.addDays(-2), QTime(9, 0));
-    e.position = 3;
-    return e;
-}
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // open: tst_bulkchanges.)
 
 #include "platform/fileservices.h"
+#include "bulkfixture.h"
 #include "records/bulkchanges.h"
 #include "records/datafile.h"
 #include "records/deletedchanges.h"
@@ -22,41 +23,15 @@
 
 using namespace quillary;
 using namespace quillary::test;
+using namespace quillary::test::bulk;
 
 namespace {
-
-const QDate kToday(2024, 3, 14);
-const QDateTime kWhen(kToday, QTime(10, 30, 15, 123));
 
 QList<int> sortedUnique(QList<int> numbers)
 {
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
-}
-
-QList<int> oneTo(int count)
-{
-    QList<int> numbers;
-    for (int n = 1; n <= count; ++n)
-        numbers << n;
-    return numbers;
-}
-
-// A deleted record kept from an earlier day, which every change here must
-// leave among the deleted records as it was.
-DeletedEntry earlierEntry()
-{
-    DeletedEntry e;
-    e.record = numberedRecord(99);
-    e.deletedAt = QDateTime(kToday.addDays(-2), QTime(9, 0));
-    e.position = 3;
-    return e;
-}
-
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
 } // namespace
