@@ -81,6 +81,11 @@ QString RecordWindows::backupFailedText()
                           "change you asked for is made all the same.");
 }
 
+bool RecordWindows::sameFile(const QString& a, const QString& b)
+{
+    return a == b || DataFileLock::identity(a) == DataFileLock::identity(b);
+}
+
 RecordWindow* RecordWindows::windowFor(const QString& path, const RecordWindow* except) const
 {
     const QString wanted = DataFileLock::identity(path);

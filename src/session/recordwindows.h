@@ -128,6 +128,11 @@ public:
     // window at `wanted` fits; answers the workspace's size after that.
     QSize makeRoomFor(const QRect& wanted);
 
+    // Whether two paths name one data file, however each is spelled (a
+    // relative name, a symbolic link): for a view to tell the writes to
+    // its own file from others'.
+    static bool sameFile(const QString& a, const QString& b);
+
     // How many writes through any handle of the file services there have
     // been: a view that saw this count at its last reading knows, without
     // waiting for recordsWritten, whether its file may have changed since.

@@ -7,7 +7,6 @@
 #include "platform/menus.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -87,8 +86,7 @@ void Quillary::followWrites(const QString& path, int fileNo)
 {
     if (!file_.isOpen() || fileNo == file_.fileNumber())
         return;
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(file_.path()).absoluteFilePath()
-        && QFileInfo(path).canonicalFilePath() != QFileInfo(file_.path()).canonicalFilePath())
+    if (!RecordWindows::sameFile(path, file_.path()))
         return;
     Lastrecord = file_.recordCount();
     // A record being typed in or changed stays on the form as the user has
