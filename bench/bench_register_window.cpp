@@ -60,18 +60,6 @@ TaxRecord record(int i)
     return r;
 }
 
-// Notes the paints of a widget.
-class PaintWatch final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-    bool painted = false;
-};
-
 // Runs step, then the event loop until the table has painted.
 double untilPainted(QTableView* table, const std::function<void()>& step)
 {

@@ -53,18 +53,6 @@ TaxRecord record(int i)
     return r;
 }
 
-// Notes the first paint of a widget.
-class PaintWatch final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-    bool painted = false;
-};
-
 const char* verdict(double figure, double target)
 {
     return figure < target ? "met" : "MISSED";

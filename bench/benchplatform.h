@@ -15,6 +15,7 @@
 #include "session/appstate.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QPrinter>
 #include <QString>
@@ -24,6 +25,20 @@
 #include <vector>
 
 namespace quillary::bench {
+
+// Notes the paint of a widget, for a figure that runs until the widget
+// has painted.
+class PaintWatch final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool painted = false;
+};
+
 
 // Any box would mean the run went wrong: report it and answer No.
 class NoDialogs final : public Dialogs {
