@@ -3,22 +3,15 @@
 
 #include "forms/register/registerwindow.h"
 
-#include "forms/csvexport.h"
 #include "forms/record/quillary.h"
 #include "forms/register/registerdelegate.h"
 #include "forms/register/registermodel.h"
 #include "platform/dialogs.h"
-#include "platform/help.h"
-#include "platform/menus.h"
 #include "records/categories.h"
-#include "reports/exports.h"
 #include "reports/summary.h"
 
 #include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -30,7 +23,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
 #include <QUndoStack>
@@ -294,109 +286,6 @@ void RegisterWindow::buildTable()
     connect(table_, &RegisterTable::enterPressed, this, &RegisterWindow::openInRecordWindow);
 }
 
-void RegisterWindow::buildMenus()
-{
-    auto command = [this](QMenu* menu, const char* name, const QString& caption,
-                          const QKeySequence& key, auto slot) {
-        QAction* action = addMenuItem(menu, QString::fromLatin1(name), caption);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            // The window's own too, so the key works whether its menus are
-            // on show or not; only the active window's answers.
-            addAction(action);
-        }
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-
-    auto* file = new QMenu(QStringLiteral("&File"), this);
-    file->setObjectName(QStringLiteral("regfile"));
-    command(file, "regexport", QStringLiteral("E&xport Shown Rows to CSV..."), {},
-            &RegisterWindow::exportShown);
-    addMenuSeparator(file, QStringLiteral("regfilesep"));
-    command(file, "regclose", QStringLiteral("&Close Register"), {}, [this] {
-        if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
-
-    auto* edit = new QMenu(QStringLiteral("&Edit"), this);
-    edit->setObjectName(QStringLiteral("regedit"));
-    undoAction_ = command(edit, "regundo", QStringLiteral("&Undo"), QKeySequence::Undo,
-                          &RegisterWindow::undo);
-    redoAction_ = command(edit, "regredo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
-                          &RegisterWindow::redo);
-    auto updateUndo = [this] {
-        undoAction_->setEnabled(undo_->canUndo());
-        undoAction_->setText(undo_->canUndo() ? QStringLiteral("&Undo ") + undo_->undoText()
-                                              : QStringLiteral("&Undo"));
-        redoAction_->setEnabled(undo_->canRedo());
-        redoAction_->setText(undo_->canRedo() ? QStringLiteral("&Redo ") + undo_->redoText()
-                                              : QStringLiteral("&Redo"));
-    };
-    connect(undo_, &QUndoStack::indexChanged, this, updateUndo);
-    connect(undo_, &QUndoStack::cleanChanged, this, updateUndo);
-    updateUndo();
-    addMenuSeparator(edit, QStringLiteral("regeditsep1"));
-    command(edit, "regcopy", QStringLiteral("&Copy"), QKeySequence::Copy,
-            &RegisterWindow::copySelected);
-    command(edit, "regselectall", QStringLiteral("Select &All"), QKeySequence::SelectAll,
-            [this] { table_->selectAll(); });
-    addMenuSeparator(edit, QStringLiteral("regeditsep2"));
-    command(edit, "regkindtype", QStringLiteral("Set &Kind and Type..."),
-            QKeySequence(Qt::CTRL | Qt::Key_T), &RegisterWindow::setKindAndType);
-    command(edit, "regdelete", QStringLiteral("&Delete"), QKeySequence::Delete,
-            &RegisterWindow::deleteSelected);
-    addMenuSeparator(edit, QStringLiteral("regeditsep3"));
-    command(edit, "regopen", QStringLiteral("&Open in Record Window\tEnter"), {},
-            &RegisterWindow::openInRecordWindow);
-
-    auto* view = new QMenu(QStringLiteral("&View"), this);
-    view->setObjectName(QStringLiteral("regview"));
-    command(view, "regfileorder", QStringLiteral("&File Order"), {}, &RegisterWindow::fileOrder);
-    auto* sortMenu = new QMenu(QStringLiteral("&Sort by"), view);
-    sortMenu->setObjectName(QStringLiteral("regsort"));
-    view->addMenu(sortMenu);
-    const std::pair<RegisterColumn, QString> sorts[] = {
-        {RegisterColumn::Kind, QStringLiteral("&Kind")},
-        {RegisterColumn::Date, QStringLiteral("&Date")},
-        {RegisterColumn::Description, QStringLiteral("D&escription")},
-        {RegisterColumn::Invoice, QStringLiteral("&Invoice No.")},
-        {RegisterColumn::Party, QStringLiteral("&Paid to / by")},
-        {RegisterColumn::Amount, QStringLiteral("&Amount")},
-        {RegisterColumn::PayMethod, QStringLiteral("Pay &Method")},
-        {RegisterColumn::Type, QStringLiteral("&Type")},
-    };
-    for (const auto& [column, caption] : sorts) {
-        QAction* action = addMenuItem(sortMenu, QStringLiteral("regsort%1").arg(int(column)),
-                                      caption);
-        const int section = int(column);
-        // As a click on the column's header: ascending, again descending.
-        connect(action, &QAction::triggered, this, [this, section] {
-            QHeaderView* header = table_->horizontalHeader();
-            const Qt::SortOrder order = header->sortIndicatorSection() == section
-                    && header->sortIndicatorOrder() == Qt::AscendingOrder
-                ? Qt::DescendingOrder
-                : Qt::AscendingOrder;
-            table_->sortByColumn(section, order);
-        });
-    }
-    command(view, "regclearfilters", QStringLiteral("&Clear Filters"), {},
-            &RegisterWindow::clearFilters);
-
-    auto* helpMenu = new QMenu(QStringLiteral("&Help"), this);
-    helpMenu->setObjectName(QStringLiteral("reghelp"));
-    command(helpMenu, "reghelpguide", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1),
-            &RegisterWindow::help);
-
-    menus_ = {file, edit, view};
-    // The record window's Window menu: the same list of open windows.
-    if (owner_ && owner_->menus().size() > 1)
-        menus_.append(owner_->menus().at(1));
-    menus_.append(helpMenu);
-}
-
 QSize RegisterWindow::sizeHint() const
 {
     const QMargins margins = layout()->contentsMargins();
@@ -594,8 +483,7 @@ void RegisterWindow::recordsWritten(const QString& path, int fileNo)
         return;
     if (seenWrites_ == windows_.writeCount())
         return; // read since
-    if (QFileInfo(path).absoluteFilePath() != QFileInfo(file_.path()).absoluteFilePath()
-        && QFileInfo(path).canonicalFilePath() != QFileInfo(file_.path()).canonicalFilePath())
+    if (!RecordWindows::sameFile(path, file_.path()))
         return;
     reload(Keep::ByContent);
 }
@@ -610,70 +498,6 @@ void RegisterWindow::followOwner()
     undo_->clear();
     if (!load())
         close();
-}
-
-void RegisterWindow::copySelected()
-{
-    const std::vector<int> records = selectedRecords();
-    if (records.empty())
-        return;
-    QApplication::clipboard()->setText(registerTabText(model_->records(), records));
-    status_->setText(records.size() == 1
-                         ? QStringLiteral("1 row copied.")
-                         : QStringLiteral("%1 rows copied.").arg(QLocale().toString(qlonglong(records.size()))));
-}
-
-void RegisterWindow::exportShown()
-{
-    const RegisterData& data = model_->records();
-    std::vector<TaxRecord> records;
-    std::vector<int> numbers;
-    records.reserve(model_->shown().size());
-    numbers.reserve(model_->shown().size());
-    for (int i : model_->shown()) {
-        records.push_back(data.record(std::size_t(i)));
-        numbers.push_back(i + 1);
-    }
-    QStringList words{QStringLiteral("register")};
-    if (const QVariant year = yearFilter_->currentData(); year.isValid())
-        words.prepend(year.toString());
-    exportCsv(state_.platform.dialogs, state_.platform.files, recordsTable(records, numbers),
-              records.size() == 1 ? QStringLiteral("1 record")
-                                  : QStringLiteral("%1 records").arg(records.size()),
-              suggestedSavePath(file_.path(), words, QStringLiteral("csv")));
-}
-
-void RegisterWindow::fileOrder()
-{
-    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    table_->sortByColumn(-1, Qt::AscendingOrder);
-}
-
-void RegisterWindow::clearFilters()
-{
-    filling_ = true;
-    yearFilter_->setCurrentIndex(0);
-    kindFilter_->setCurrentIndex(0);
-    fillTypeFilter();
-    typeFilter_->setCurrentIndex(0);
-    attentionFilter_->setChecked(false);
-    textFilter_->clear();
-    filling_ = false;
-    applyFilter();
-}
-
-void RegisterWindow::openInRecordWindow()
-{
-    const QModelIndex current = table_->currentIndex();
-    if (!current.isValid() || !owner_)
-        return;
-    const int number = model_->recordAt(current.row()) + 1;
-    owner_->showRecord(number);
-}
-
-void RegisterWindow::help()
-{
-    state_.platform.help.showSection(guide::kRegister);
 }
 
 void RegisterTable::keyPressEvent(QKeyEvent* event)

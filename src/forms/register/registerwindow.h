@@ -54,7 +54,9 @@ protected:
 // other's change; after a write by either, the other one follows.
 //
 // The code is split by subject:
-//   registerwindow.cpp          the window, its filters and menus, reading
+//   registerwindow.cpp          the window, its filters, reading the file
+//   registerwindow_menus.cpp    the menus, and the commands that only look
+//                               (copy, export, the view's order, help)
 //   registerwindow_changes.cpp  edits, Set Kind and Type, Delete, Undo
 class RegisterWindow final : public WorkspaceWindow {
     Q_OBJECT
