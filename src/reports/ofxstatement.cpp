@@ -130,6 +130,7 @@ OfxStatement parseOfxOutput(const QByteArray& output)
                           .arg(kOfxOutputVersion));
 
     static const QRegularExpression decimal(QStringLiteral("^-?[0-9]{1,30}(\\.[0-9]{1,30})?$"));
+    static const QRegularExpression isoDate(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
     int damaged = 0;
     bool ended = false, tooMany = false;
     qsizetype accountLines = 0, transactionLines = 0;
@@ -210,7 +211,9 @@ OfxStatement parseOfxOutput(const QByteArray& output)
             t.correctAction = text(11);
             t.problem = text(12);
             if (!date.isEmpty()) {
-                t.date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+                // Qt reads a year with a minus as well, which no record can hold.
+                if (isoDate.match(date).hasMatch())
+                    t.date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
                 if (!t.date.isValid() && t.problem.isEmpty())
                     t.problem = QStringLiteral("the date %1 is not a date").arg(quoted(date));
             }

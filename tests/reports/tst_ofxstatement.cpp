@@ -121,6 +121,12 @@ private slots:
         QTest::newRow("impossible date") << QByteArray("2023-02-29") << QByteArray("1") << QByteArray()
                                          << QDate() << "1"
                                          << QStringLiteral("the date \u201C2023-02-29\u201D is not a date");
+        QTest::newRow("negative year") << QByteArray("-2024-11-18") << QByteArray("1") << QByteArray()
+                                       << QDate() << "1"
+                                       << QStringLiteral("the date \u201C-2024-11-18\u201D is not a date");
+        QTest::newRow("year 0") << QByteArray("0000-01-01") << QByteArray("1") << QByteArray()
+                                << QDate() << "1"
+                                << QStringLiteral("the date \u201C0000-01-01\u201D is not a date");
         QTest::newRow("other date format") << QByteArray("02/03/2024") << QByteArray("1") << QByteArray()
                                            << QDate() << "1"
                                            << QStringLiteral("the date \u201C02/03/2024\u201D is not a date");
