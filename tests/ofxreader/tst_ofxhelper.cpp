@@ -355,6 +355,24 @@ private slots:
                                         "<CODE>x15500\n<SEVERITY>ERROR\n<MESSAGE>\t\\n\\")
             << QStringList{"fi Northwind Card Services/5150"};
     }
+    // A sign-on aggregate opened in the middle of a statement makes libofx
+    // pass on a status without a code: it says nothing, and is no damage
+    // of the helper's output.
+    void statusWithoutCode()
+    {
+        QByteArray file = test::fileContents(fixture(QStringLiteral("latin1-1252.ofx")));
+        file.replace("</BANKACCTFROM>", "</BA<SONRS>ROM>");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("statement.ofx"));
+        test::writeBytes(path, file);
+        const OfxStatement s = read(path);
+        QCOMPARE(s.errors, QStringList());
+        QVERIFY(!s.signOnError);
+        QCOMPARE(s.accounts.size(), std::size_t(1));
+        QCOMPARE(s.warnings, QStringList{"2 of the file's 2 transactions could not be read (libofx "
+                                         "left them out)."});
+    }
+
     void hostile()
     {
         QFETCH(QByteArray, bytes);
