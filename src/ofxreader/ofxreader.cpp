@@ -222,7 +222,8 @@ std::string quoted(std::string_view text)
 
 bool writeWholeFile(const std::string& path, std::string_view bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     std::size_t done = 0;
@@ -314,7 +315,7 @@ std::string readOfx(std::string_view bytes, const std::string& workDir, const Re
     ofx_set_transaction_cb(context, onTransaction, &c);
     bool threw = false;
     {
-        const LibofxAllocations notOurs;
+        [[maybe_unused]] const LibofxAllocations notOurs;
         try {
             libofx_proc_file(context, copy.c_str(), OFX);
         } catch (...) {

@@ -141,7 +141,10 @@ HelperRun runHelper(const QString& program, const QStringList& arguments, const 
         const QString detail = firstLine(run.errorOutput);
         run.error = detail.isEmpty()
             ? QStringLiteral("%1 failed (exit code %2).").arg(what).arg(run.exitCode)
-            : QStringLiteral("%1 failed (exit code %2): %3").arg(what).arg(run.exitCode).arg(detail);
+            : QStringLiteral("%1 failed (exit code %2): %3")
+                  .arg(what)
+                  .arg(run.exitCode)
+                  .arg(detail);
     }
     return run;
 }

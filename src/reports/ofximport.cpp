@@ -101,7 +101,8 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
     record.setField(Field::PayMethod,
                     ofxPayMethod(t, statement.account(t.account), statement.fiOrg,
                                  settings.cardName));
-    record.setField(Field::Type, typeFor(income ? settings.incomeType : settings.expenseType, kind));
+    record.setField(Field::Type,
+                    typeFor(income ? settings.incomeType : settings.expenseType, kind));
     record.setField(Field::Party, fieldText(t.name.isEmpty() ? t.payee : t.name));
     record.setField(Field::Description, fieldText(t.memo.isEmpty() ? t.name : t.memo));
     row.status = ImportRow::Status::Ready;

@@ -120,14 +120,15 @@ OfxStatement parseOfxOutput(const QByteArray& output)
 
     QByteArrayView line;
     if (!nextLine(line) || !line.startsWith("quillary-ofx\t"))
-        return refuseWith(QStringLiteral("%1 wrote something other than a statement.").arg(kReader));
+        return refuseWith(
+            QStringLiteral("%1 wrote something other than a statement.").arg(kReader));
     const QString version = outputText(line.sliced(13));
     if (version != QString::number(kOfxOutputVersion))
-        return refuseWith(QStringLiteral("%1 writes its findings in version %2; this Quillary reads "
-                                     "version %3. The reader and the program do not belong "
-                                     "together: install Quillary again.")
-                          .arg(kReader, quoted(version))
-                          .arg(kOfxOutputVersion));
+        return refuseWith(QStringLiteral("%1 writes its findings in version %2; this Quillary "
+                                         "reads version %3. The reader and the program do not "
+                                         "belong together: install Quillary again.")
+                              .arg(kReader, quoted(version))
+                              .arg(kOfxOutputVersion));
 
     static const QRegularExpression decimal(QStringLiteral("^-?[0-9]{1,30}(\\.[0-9]{1,30})?$"));
     static const QRegularExpression isoDate(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
@@ -219,7 +220,8 @@ OfxStatement parseOfxOutput(const QByteArray& output)
             }
             if (!t.amount.isEmpty() && !decimal.match(t.amount).hasMatch()) {
                 if (t.problem.isEmpty())
-                    t.problem = QStringLiteral("the amount %1 is not a number").arg(quoted(t.amount));
+                    t.problem =
+                        QStringLiteral("the amount %1 is not a number").arg(quoted(t.amount));
                 t.amount.clear();
             }
             s.transactions.push_back(std::move(t));
@@ -238,18 +240,18 @@ OfxStatement parseOfxOutput(const QByteArray& output)
             ended = true;
             if (accounts != accountLines || transactions != transactionLines)
                 return refuseWith(QStringLiteral("%1 wrote %2 accounts and %3 transactions but "
-                                             "counted %4 and %5: its output is damaged.")
-                                  .arg(kReader)
-                                  .arg(accountLines)
-                                  .arg(transactionLines)
-                                  .arg(accounts)
-                                  .arg(transactions));
+                                                 "counted %4 and %5: its output is damaged.")
+                                      .arg(kReader)
+                                      .arg(accountLines)
+                                      .arg(transactionLines)
+                                      .arg(accounts)
+                                      .arg(transactions));
         }
         // Records of a later reader are passed over.
     }
     if (!ended)
-        return refuseWith(QStringLiteral("%1 stopped before it finished: its output is cut short.")
-                          .arg(kReader));
+        return refuseWith(
+            QStringLiteral("%1 stopped before it finished: its output is cut short.").arg(kReader));
     if (!readerErrors.isEmpty())
         return refuse(readerErrors);
     if (damaged > 0)
