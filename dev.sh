@@ -18,10 +18,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # libcsv-dev reads imported statements; libzip-dev (found through pkgconf)
-# writes the tax package, and the tests check each package with unzip.
+# writes the tax package, and the tests check each package with unzip;
+# libofx-dev (found through pkgconf) reads OFX and QFX statements in the
+# quillary-ofx helper.
 PACKAGES=(build-essential cmake qt6-base-dev libgl-dev xvfb xauth poppler-utils fonts-liberation2
           desktop-file-utils appstream shared-mime-info file dpkg-dev python3 libcsv-dev
-          libzip-dev pkgconf unzip)
+          libzip-dev pkgconf unzip libofx-dev)
 # Only the fuzz command needs these: clang and its libFuzzer runtime, and
 # llvm-symbolizer for readable stack traces.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)

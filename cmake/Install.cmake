@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # What `cmake --install` puts where, for a desktop that finds the program in
-# its menu: the executable, its desktop entry, its AppStream description, the
-# file type of its data files and its icon in every size; for a terminal,
-# its manual page; and the copyright file and changelog that Debian wants
-# of every package. The help guide is built into the executable, so it is
+# its menu: the executable and its OFX reader, its desktop entry, its
+# AppStream description, the file type of its data files and its icon in
+# every size; for a terminal, its manual page; and the copyright file and
+# changelog that Debian wants of every package. The help guide is built into the executable, so it is
 # found wherever the program is.
 include(GNUInstallDirs)
 
@@ -14,15 +14,21 @@ set(QUILLARY_APP_ID org.quillary.Quillary)
 set(QUILLARY_RELEASE_DATE 2026-12-10)
 
 install(TARGETS quillary RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The helper that reads OFX and QFX files is the program's, not a command of
+# the user's: it goes where Debian puts such executables, and the program
+# finds it there from its own folder (platform/helperprocess.h).
+install(TARGETS quillary-ofx RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillary)
 # A stripped install (the package's) drops the compiler's name and version
 # too, as Debian strips its programs; the C runtime's start files bring it
 # whatever the compiler is told.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillary\"
-                    COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
+foreach(installed ${CMAKE_INSTALL_BINDIR}/quillary ${CMAKE_INSTALL_LIBEXECDIR}/quillary/quillary-ofx)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/${QUILLARY_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -12,6 +12,8 @@
 //   records  the Core-only platform services
 //   platform nothing of the program; the Core-only services not even the
 //            rest of the platform folder
+//   ofxreader nothing of the program (the quillary-ofx helper: the program
+//            reads its output, never its code)
 //
 // Usage: include_rule <src folder> <Core-only platform header>...
 // The Core-only headers are the ones the build puts into the Core library.
@@ -40,6 +42,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"receipts", {"records", "platform-core"}},
     {"records", {"platform-core"}},
     {"platform", {}},
+    {"ofxreader", {}},
 };
 
 std::string firstPart(const std::string& path)

@@ -590,11 +590,12 @@ int FileServices::removeLeftovers(const QString& path)
     // itself, for its backup and for the copy an import keeps
     // (".before-import-20260314-153012.bak"), and for the deleted records
     // kept beside it (".deleted", ".deleted.damaged"), and for its import
-    // rules (".rules"): "." + name + "." + six letters or digits; beside the
+    // rules (".rules") and the transactions of OFX statements imported into
+    // it (".ofxids"): "." + name + "." + six letters or digits; beside the
     // file, and beside the name it was opened by where that is a link (the
     // backup's place).
     static const QString kPattern = QStringLiteral(
-        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?|\\.rules)?"
+        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?|\\.rules|\\.ofxids)?"
         "\\.[A-Za-z0-9]{6}$");
     QStringList places{replacementTarget(path), QFileInfo(path).absoluteFilePath()};
     places.removeDuplicates();

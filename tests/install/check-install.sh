@@ -5,7 +5,8 @@
 # Installs the build into a temporary DESTDIR and checks what a desktop
 # needs of it: a valid desktop entry and AppStream file, the file type, an
 # icon in every size, the manual page and Debian's copyright file and
-# changelog, and an executable that runs from where it was put.
+# changelog, and an executable and its OFX reader that run from where they
+# were put.
 #   check-install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -60,4 +61,18 @@ first=$(zcat "$doc/changelog.gz" | sed -n 1p)
 # The installed program answers without a display.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/quillary" --version)
 [ "$out" = "Quillary $version" ] || fail "--version printed '$out'"
+
+# The OFX reader is where the program looks for it (../libexec/quillary
+# from its own folder), and reads a statement there: libofx and the DTDs
+# it needs are found.
+helper="$usr/libexec/quillary/quillary-ofx"
+[ -x "$helper" ] || fail "no OFX reader in $usr/libexec/quillary"
+printf '%s\n' 'OFXHEADER:100' 'DATA:OFXSGML' 'VERSION:102' '' \
+    '<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS>' \
+    '<CURDEF>USD<BANKACCTFROM><BANKID>1<ACCTID>2<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>' \
+    '<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305<TRNAMT>-1.50<FITID>A1<NAME>Shop</STMTTRN>' \
+    '</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>' > "$root/statement.ofx"
+read_back=$(TMPDIR="$root" "$helper" "$root/statement.ofx")
+grep -q "^transaction	1  2	A1	2024-03-05	-1.50	DEBIT	Shop	" <<<"$read_back" \
+    || fail "the installed OFX reader read: $read_back"
 echo "installed layout is complete ($version)"
