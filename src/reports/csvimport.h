@@ -114,6 +114,9 @@ struct ImportRow {
     // A row short of a field, read with its fields matched from both ends
     // (see readShortRow); its reason says so.
     bool repaired = false;
+    // A Duplicate known for certain: the bank's id of the transaction says
+    // it was imported before (see markImported).
+    bool importedBefore = false;
 };
 
 // The records already in the file, by what makes a row of a statement

@@ -7,43 +7,80 @@
 
 namespace quillary {
 
+namespace {
+
+class CsvSource final : public ImportSource {
+public:
+    explicit CsvSource(CsvImport& import)
+        : import_(import)
+    {
+    }
+    const ImportTable& table() const override { return import_.table(); }
+    const std::vector<ImportRow>& rows() const override { return import_.rows(); }
+    std::vector<RuleRow> ruleRows() const override { return quillary::ruleRows(import_); }
+
+private:
+    CsvImport& import_;
+};
+
+} // namespace
+
 ImportPlan::ImportPlan(CsvImport& import, std::vector<ImportRule> rules)
-    : import_(import)
+    : ownSource_(std::make_unique<CsvSource>(import))
+    , source_(ownSource_.get())
+    , csv_(&import)
     , rules_(std::move(rules))
 {
-    forgetChoices();
-    decideRows();
-    update();
+    sourceChanged(false);
 }
+
+ImportPlan::ImportPlan(ImportSource& source, std::vector<ImportRule> rules)
+    : source_(&source)
+    , rules_(std::move(rules))
+{
+    sourceChanged(false);
+}
+
+ImportPlan::~ImportPlan() = default;
 
 void ImportPlan::forgetChoices()
 {
-    choices_.assign(import_.rows().size(), Choice{});
+    choices_.assign(rows().size(), Choice{});
+}
+
+void ImportPlan::sourceChanged(bool sameRows)
+{
+    if (sameRows)
+        choices_.resize(rows().size());
+    else
+        forgetChoices();
+    decideRows();
+    update();
 }
 
 void ImportPlan::setFormat(const CsvFormat& format)
 {
-    import_.setFormat(format);
-    forgetChoices();
-    decideRows();
-    update();
+    if (!csv_)
+        return;
+    csv_->setFormat(format);
+    sourceChanged(false);
 }
 
 void ImportPlan::setHeader(bool header)
 {
-    import_.setHeader(header);
-    forgetChoices();
-    decideRows();
-    update();
+    if (!csv_)
+        return;
+    csv_->setHeader(header);
+    sourceChanged(false);
 }
 
 void ImportPlan::setSettings(const ImportSettings& settings)
 {
-    import_.setSettings(settings);
+    if (!csv_)
+        return;
+    csv_->setSettings(settings);
     // The same rows, read anew: what the user chose for each still holds.
-    choices_.resize(import_.rows().size());
-    decideRows();
-    update();
+    sourceChanged(true);
 }
 
 void ImportPlan::setRules(std::vector<ImportRule> rules)
@@ -58,20 +95,20 @@ void ImportPlan::decideRows()
 {
     // The description and party columns, and which rows are money in, come
     // from the settings: the rows as the rules see them change with them.
-    ruleRows_ = quillary::ruleRows(import_);
+    ruleRows_ = source_->ruleRows();
     decidedBy_ = decide(rules_, ruleRows_);
 }
 
 void ImportPlan::update()
 {
-    fates_.resize(import_.rows().size());
+    fates_.resize(rows().size());
     for (std::size_t i = 0; i < fates_.size(); ++i)
         updateRow(i);
 }
 
 void ImportPlan::updateRow(std::size_t i)
 {
-    const ImportRow& row = import_.rows()[i];
+    const ImportRow& row = rows()[i];
     const Choice& choice = choices_[i];
     RowFate& fate = fates_[i];
     fate = RowFate{};
@@ -130,10 +167,13 @@ PlanCounts ImportPlan::counts() const
             ++counts.imported;
             continue;
         }
-        switch (import_.rows()[i].status) {
+        const ImportRow& row = rows()[i];
+        switch (row.status) {
         case ImportRow::Status::Unreadable: ++counts.unreadable; break;
         case ImportRow::Status::LeftOut: ++counts.holds; break;
-        case ImportRow::Status::Duplicate: ++counts.duplicates; break;
+        case ImportRow::Status::Duplicate:
+            ++(row.importedBefore ? counts.importedBefore : counts.duplicates);
+            break;
         case ImportRow::Status::Ready: ++counts.leftOut; break;
         }
     }

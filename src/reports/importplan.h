@@ -20,7 +20,9 @@
 
 #include "reports/csvimport.h"
 #include "reports/importrules.h"
+#include "reports/importsource.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,20 +44,34 @@ struct PlanCounts {
     int holds = 0;      // holds and releases left out
     int duplicates = 0; // likely duplicates left out
     int leftOut = 0;    // other rows left out, by a rule or by the user
-    int skipped() const { return unreadable + holds + duplicates + leftOut; }
+    int importedBefore = 0; // rows the bank's id shows came in before, left out
+    int skipped() const { return unreadable + holds + duplicates + importedBefore + leftOut; }
     friend bool operator==(const PlanCounts&, const PlanCounts&) = default;
 };
 
 class ImportPlan {
 public:
     explicit ImportPlan(CsvImport& import, std::vector<ImportRule> rules = {});
+    // A statement of another format; the caller keeps source alive and
+    // says when it changes (sourceChanged).
+    explicit ImportPlan(ImportSource& source, std::vector<ImportRule> rules = {});
+    ~ImportPlan();
+    ImportPlan(const ImportPlan&) = delete;
+    ImportPlan& operator=(const ImportPlan&) = delete;
 
-    const CsvImport& import() const { return import_; }
+    const ImportTable& table() const { return source_->table(); }
+    const std::vector<ImportRow>& rows() const { return source_->rows(); }
+    // The CSV import the plan was made over, if it was.
+    const CsvImport* csvImport() const { return csv_; }
 
-    // The import's own changes, passed on so that the fates follow them.
+    // The CSV import's own changes, passed on so that the fates follow
+    // them. Only for a plan made over a CSV import.
     void setFormat(const CsvFormat& format);
     void setHeader(bool header);
     void setSettings(const ImportSettings& settings);
+    // The source was read anew: the same rows with other values (the
+    // user's choices for them hold), or other rows (they are forgotten).
+    void sourceChanged(bool sameRows);
 
     const std::vector<ImportRule>& rules() const { return rules_; }
     void setRules(std::vector<ImportRule> rules);
@@ -90,7 +106,9 @@ private:
     void decideRows();
     void updateRow(std::size_t i);
 
-    CsvImport& import_;
+    std::unique_ptr<ImportSource> ownSource_;
+    ImportSource* source_ = nullptr;
+    CsvImport* csv_ = nullptr;
     std::vector<ImportRule> rules_;
     std::vector<RuleRow> ruleRows_;
     std::vector<int> decidedBy_;

@@ -212,11 +212,13 @@ void markImported(std::vector<ImportRow>& rows, const OfxStatement& statement,
             continue;
         if (const std::optional<QDate> day = ids.find(t->account, t->fitId)) {
             row.status = ImportRow::Status::Duplicate;
-            row.reason = QStringLiteral("imported before") + when(*day);
+            row.importedBefore = true;
+            row.reason = QStringLiteral("already imported") + when(*day);
         } else if (t->correctAction == QLatin1String("REPLACE") && !t->correctFitId.isEmpty()) {
             if (const std::optional<QDate> corrected = ids.find(t->account, t->correctFitId)) {
                 row.status = ImportRow::Status::Duplicate;
-                row.reason = QStringLiteral("corrects transaction %1, imported before%2")
+                row.importedBefore = true;
+                row.reason = QStringLiteral("corrects transaction %1, already imported%2")
                                  .arg(quoted(t->correctFitId), when(*corrected));
             }
         }

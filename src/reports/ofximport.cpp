@@ -106,6 +106,20 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
     record.setField(Field::Party, fieldText(t.name.isEmpty() ? t.payee : t.name));
     record.setField(Field::Description, fieldText(t.memo.isEmpty() ? t.name : t.memo));
     row.status = ImportRow::Status::Ready;
+    // A text longer than its field is cut; the preview says which, beside
+    // the file's whole text.
+    QStringList cut;
+    const QString party = fieldText(t.name.isEmpty() ? t.payee : t.name);
+    const QString description = fieldText(t.memo.isEmpty() ? t.name : t.memo);
+    if (party.size() > layoutOf(Field::Party).width)
+        cut << QStringLiteral("Paid to/by");
+    if (description.size() > layoutOf(Field::Description).width)
+        cut << QStringLiteral("Description");
+    if (fieldText(t.checkNumber).size() > layoutOf(Field::Invoice).width)
+        cut << QStringLiteral("Invoice No.");
+    const QString cutText = cut.isEmpty()
+        ? QString()
+        : cut.join(QStringLiteral(" and ")) + QStringLiteral(" cut to fit");
 
     if (t.correctAction == QLatin1String("DELETE")) {
         row.status = ImportRow::Status::LeftOut;
@@ -118,6 +132,8 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
                && t.correctFitId != t.fitId) {
         row.reason = QStringLiteral("corrects transaction %1").arg(quoted(t.correctFitId));
     }
+    if (!cutText.isEmpty() && row.status == ImportRow::Status::Ready)
+        row.reason = row.reason.isEmpty() ? cutText : row.reason + QStringLiteral("; ") + cutText;
     return row;
 }
 

@@ -134,9 +134,16 @@ private slots:
             << "0|3/5/2024|1.2346|||Other|Shop|Shop";
         t.name = QStringLiteral("  A\tvery   long name of a shop in town ");
         t.memo = QStringLiteral("memo");
-        QTest::newRow("texts as a record holds them")
-            << "CHECKING" << "" << "" << false << t << Status::Ready << ""
+        QTest::newRow("texts as a record holds them, cut visibly")
+            << "CHECKING" << "" << "" << false << t << Status::Ready << "Paid to/by cut to fit"
             << "0|3/5/2024|1.2346|||Other|A very long name of|memo";
+        t.type = QStringLiteral("CHECK");
+        t.memo = QStringLiteral("A memo longer than twenty");
+        t.checkNumber = QStringLiteral("12345678901");
+        QTest::newRow("every text cut")
+            << "CHECKING" << "" << "" << false << t << Status::Ready
+            << "Paid to/by and Description and Invoice No. cut to fit"
+            << "0|3/5/2024|1.2346|1234567890|Check No:|Other|A very long name of|A memo longer than t";
 
         // Read, and left out.
         t = transaction("K", "2", "-10");

@@ -46,28 +46,18 @@ CsvImportWindow::CsvImportWindow(ImportPlan& plan, const QString& fileName, int 
 
 CsvImportWindow::CsvImportWindow(std::unique_ptr<ImportPlan> own, ImportPlan* plan,
                                  const QString& fileName, int existingRecords, QWidget* parent)
-    : QDialog(parent)
-    , ownPlan_(std::move(own))
-    , plan_(plan ? *plan : *ownPlan_)
-    , import_(plan_.import())
-    , fileName_(fileName)
-    , existingRecords_(existingRecords)
+    : ImportWindow(plan, std::move(own), fileName, existingRecords, parent)
+    , import_(*plan_.csvImport())
 {
     setObjectName(QStringLiteral("CsvImport"));
     setWindowTitle(kImportTitle + QStringLiteral(": ") + QFileInfo(fileName).fileName());
-    setModal(true);
     buildForm();
     showFormat();
     showSettings();
     showResults();
 }
 
-CsvImportWindow::~CsvImportWindow()
-{
-    // The plan a window owns goes before the QDialog hides its children,
-    // which asks the list for its headers once more.
-    previewView_->setModel(nullptr);
-}
+CsvImportWindow::~CsvImportWindow() = default;
 
 void CsvImportWindow::buildForm()
 {
@@ -210,43 +200,6 @@ void CsvImportWindow::buildForm()
     recordForm->addRow(label(records, QStringLiteral("Expense t&ype:"), expenseType_), expenseType_);
     recordForm->addRow(label(records, QStringLiteral("In&come type:"), incomeType_), incomeType_);
 
-    // Every row and what it becomes.
-    preview_ = new ImportPreview(plan_, this);
-    previewView_ = named(new QTableView(this), "Preview", QStringLiteral("Preview of the rows"));
-    previewView_->setModel(preview_);
-    previewView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    previewView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // F2 or a double click opens a row's kind or type; typing is left to
-    // the list's search by letters.
-    previewView_->setEditTriggers(QAbstractItemView::DoubleClicked
-                                  | QAbstractItemView::EditKeyPressed);
-    previewView_->setItemDelegate(new ImportDelegate(previewView_));
-    previewView_->setWordWrap(false);
-    previewView_->setTabKeyNavigation(false);
-    previewView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    previewView_->verticalHeader()->hide();
-    previewView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    previewView_->verticalHeader()->setDefaultSectionSize(previewView_->fontMetrics().height() + 6);
-    previewView_->horizontalHeader()->setHighlightSections(false);
-    previewView_->horizontalHeader()->setResizeContentsPrecision(200);
-    previewView_->installEventFilter(this);
-    auto* previewLabel = new QLabel(QStringLiteral("Rows of the &file (Space ticks the selected "
-                                                   "rows in or out, F2 changes a kind or type):"),
-                                    this);
-    previewLabel->setBuddy(previewView_);
-
-    QWidget* rowChoices = buildRowChoices();
-    summary_ = named(new QLabel(this), "Summary", QStringLiteral("Summary"));
-    summary_->setAccessibleDescription(QStringLiteral("What the import does"));
-    summary_->setWordWrap(true);
-    importButton_ = named(new QPushButton(QStringLiteral("&Import"), this), "ImportButton",
-                          QStringLiteral("Import"));
-    cancelButton_ = named(new QPushButton(QStringLiteral("Cancel"), this), "CancelButton",
-                          QStringLiteral("Cancel"));
-    // Enter in the lists belongs to them; Import is pressed on purpose.
-    importButton_->setAutoDefault(false);
-    cancelButton_->setAutoDefault(false);
-
     // Side by side the three groups need some 1,200 pixels; on a narrower
     // screen the columns take a row of their own, so that the whole window,
     // its buttons included, stays on the screen.
@@ -266,33 +219,13 @@ void CsvImportWindow::buildForm()
         middle->setColumnStretch(0, 1);
         middle->setColumnStretch(1, 1);
     }
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(summary_, 1);
-    bottom->addWidget(importButton_);
-    bottom->addWidget(cancelButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(file);
-    layout->addLayout(middle);
-    // The rules stand over the rows they sort.
-    auto* previewTop = new QHBoxLayout;
-    previewTop->addWidget(previewLabel, 1);
-    previewTop->addWidget(alwaysDoThis_);
-    previewTop->addWidget(rulesButton_);
-    layout->addLayout(previewTop);
-    layout->addWidget(previewView_, 1);
-    layout->addWidget(rowChoices);
-    layout->addLayout(bottom);
-
-    QWidget* order[] = {encoding_,         separator_,      header_,        dateColumn_,
-                        oneAmount_,        amountColumn_,   debitCredit_,   debitColumn_,
-                        creditColumn_,     descriptionColumn_, partyColumn_, invoiceColumn_,
-                        payMethodColumn_,  dateOrder_,      decimal_,       group_,
-                        personal_,         business_,       kindRule_,      expenseType_,
-                        incomeType_,       alwaysDoThis_,   rulesButton_,   previewView_,
-                        importSelected_,   leaveOutSelected_, selectedKind_, selectedType_,
-                        setCategory_,      importButton_,   cancelButton_};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    auto* top = new QVBoxLayout;
+    top->addWidget(file);
+    top->addLayout(middle);
+    layOut(top, {encoding_, separator_, header_, dateColumn_, oneAmount_, amountColumn_,
+                 debitCredit_, debitColumn_, creditColumn_, descriptionColumn_, partyColumn_,
+                 invoiceColumn_, payMethodColumn_, dateOrder_, decimal_, group_, personal_,
+                 business_, kindRule_, expenseType_, incomeType_});
 
     // Every change counts, by mouse, keyboard or screen reader alike.
     connect(encoding_, &QComboBox::currentIndexChanged, this, &CsvImportWindow::formatChanged);
@@ -327,27 +260,6 @@ void CsvImportWindow::buildForm()
         showing_ = false;
         settingsChanged();
     });
-    connect(preview_, &ImportPreview::ticked, this, [this](std::size_t row, bool imported) {
-        showSummary();
-        // Leaving a row out is a choice a rule can repeat; taking in a row
-        // the reading left out is not.
-        if (!imported)
-            choiceMade(row, true);
-    });
-    connect(preview_, &ImportPreview::categoryChosen, this, [this](std::size_t row) {
-        showSummary();
-        choiceMade(row, false);
-    });
-    connect(importButton_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    // F1 asks for the guide, as in every window.
-    auto* help = new QAction(QStringLiteral("Help"), this);
-    help->setObjectName(QStringLiteral("h"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(help);
-    connect(help, &QAction::triggered, this, &CsvImportWindow::helpRequested);
-
-    resize(std::min(1040, available.width() - 40), std::min(720, available.height() - 60));
 }
 
 void CsvImportWindow::showFormat()
@@ -463,22 +375,6 @@ void CsvImportWindow::settingsChanged()
     showResults();
 }
 
-bool CsvImportWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == previewView_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        // Ticks every selected row in, unless all of them are in already:
-        // then out. On one row, Space turns its tick over.
-        bool allIn = true;
-        for (std::size_t row : selectedRows())
-            allIn = allIn && plan_.fate(row).imported;
-        tickSelected(!allIn);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void CsvImportWindow::showResults()
 {
     const ImportSettings& s = import_.settings();
@@ -496,24 +392,28 @@ void CsvImportWindow::showResults()
         break;
     }
     showText(dateExample_, example, QStringLiteral("No date to show as an example"));
-    // The row the user was at stays current.
-    const QModelIndex current = previewView_->currentIndex();
-    preview_->refresh();
-    if (current.isValid() && current.row() < preview_->rowCount())
-        previewView_->setCurrentIndex(preview_->index(current.row(), current.column()));
-    previewView_->resizeColumnsToContents();
-    const int widest = fontMetrics().averageCharWidth() * 44;
-    for (int c = 0; c < preview_->columnCount(); ++c) {
-        if (previewView_->columnWidth(c) > widest)
-            previewView_->setColumnWidth(c, widest);
-    }
-    showSummary();
+    ImportWindow::showResults();
 }
 
-void CsvImportWindow::showSummary()
+QString CsvImportWindow::missingChoice() const
 {
-    showText(summary_, summaryText(), QStringLiteral("Summary"));
-    importButton_->setEnabled(canImport());
+    const ColumnMap& map = import_.settings().columns;
+    if (map.date == kNoColumn)
+        return QStringLiteral("Choose the column that holds the dates.");
+    if (!isComplete(map))
+        return map.debitCredit ? QStringLiteral("Choose the debit and the credit column.")
+                               : QStringLiteral("Choose the column that holds the amounts.");
+    return {};
+}
+
+QString CsvImportWindow::nothingToImport() const
+{
+    return QStringLiteral("No row can be imported as the columns and formats are chosen.");
+}
+
+std::pair<QString, QString> CsvImportWindow::heldRows() const
+{
+    return {QStringLiteral("hold or release"), QStringLiteral("holds and releases")};
 }
 
 } // namespace quillary

@@ -20,6 +20,9 @@ QString importStatusText(const ImportRow& row, const RowFate& fate)
     case ImportRow::Status::Unreadable:
         return QStringLiteral("Skip: ") + row.reason;
     case ImportRow::Status::Duplicate:
+        if (row.importedBefore)
+            return (fate.imported ? QStringLiteral("Import again: ") : QStringLiteral("Skip: "))
+                + row.reason;
         return (fate.imported ? QStringLiteral("Import, likely duplicate: ")
                               : QStringLiteral("Skip, likely duplicate: "))
             + row.reason;
@@ -34,8 +37,9 @@ QString importStatusText(const ImportRow& row, const RowFate& fate)
             return QStringLiteral("Leave out");
         return QStringLiteral("Leave out: rule %1").arg(fate.rule + 1);
     }
-    // A row read from both ends is to be checked before it is imported.
-    return row.repaired ? QStringLiteral("Import, ") + row.reason : QStringLiteral("Import");
+    // A row read from both ends, or whose texts were cut, is to be checked
+    // before it is imported.
+    return row.reason.isEmpty() ? QStringLiteral("Import") : QStringLiteral("Import, ") + row.reason;
 }
 
 QString ruleText(const ImportRule& rule)
@@ -57,18 +61,18 @@ void ImportPreview::refresh()
 
 int ImportPreview::importRow(int row) const
 {
-    const int skipped = int(plan_.import().table().skipped.size());
+    const int skipped = int(plan_.table().skipped.size());
     return row < skipped ? -1 : row - skipped;
 }
 
 int ImportPreview::previewRow(std::size_t importRow) const
 {
-    return int(plan_.import().table().skipped.size() + importRow);
+    return int(plan_.table().skipped.size() + importRow);
 }
 
 const CsvInputRow& ImportPreview::sourceRow(int row) const
 {
-    const ImportTable& table = plan_.import().table();
+    const ImportTable& table = plan_.table();
     const int i = importRow(row);
     return i < 0 ? table.skipped[std::size_t(row)] : table.rows[std::size_t(i)];
 }
@@ -77,12 +81,12 @@ int ImportPreview::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(plan_.import().table().skipped.size() + plan_.size());
+    return int(plan_.table().skipped.size() + plan_.size());
 }
 
 int ImportPreview::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kResultColumns + int(plan_.import().table().columns.size());
+    return parent.isValid() ? 0 : kResultColumns + int(plan_.table().columns.size());
 }
 
 QVariant ImportPreview::data(const QModelIndex& index, int role) const
@@ -91,7 +95,7 @@ QVariant ImportPreview::data(const QModelIndex& index, int role) const
         return {};
     const int column = index.column();
     const int i = importRow(index.row());
-    const ImportRow* row = i < 0 ? nullptr : &plan_.import().rows()[std::size_t(i)];
+    const ImportRow* row = i < 0 ? nullptr : &plan_.rows()[std::size_t(i)];
     const RowFate* fate = i < 0 ? nullptr : &plan_.fate(std::size_t(i));
 
     if (role == Qt::ForegroundRole) {
@@ -224,7 +228,7 @@ QVariant ImportPreview::headerData(int section, Qt::Orientation orientation, int
         QStringLiteral("Amount"), QStringLiteral("Description"), QStringLiteral("Paid to/by")};
     if (section < kResultColumns)
         return results[section];
-    const QStringList& columns = plan_.import().table().columns;
+    const QStringList& columns = plan_.table().columns;
     const int field = section - kResultColumns;
     return field < columns.size() ? QStringLiteral("File: %1").arg(columns[field]) : QVariant();
 }

@@ -5,7 +5,7 @@
 // rows selected, the offer to make a choice a rule, and the summary line
 // that counts what comes of them.
 
-#include "forms/import/csvimportwindow.h"
+#include "forms/import/importwindow.h"
 
 #include "forms/import/importpreview.h"
 #include "forms/import/importwidgets.h"
@@ -22,7 +22,7 @@ namespace quillary {
 
 using namespace importform;
 
-QWidget* CsvImportWindow::buildRowChoices()
+QWidget* ImportWindow::buildRowChoices()
 {
     auto* bar = new QWidget(this);
     auto* label = new QLabel(QStringLiteral("Selected rows:"), bar);
@@ -69,16 +69,16 @@ QWidget* CsvImportWindow::buildRowChoices()
 
     fillSelectedTypes();
     connect(selectedKind_, &QComboBox::currentIndexChanged, this,
-            &CsvImportWindow::fillSelectedTypes);
+            &ImportWindow::fillSelectedTypes);
     connect(importSelected_, &QPushButton::clicked, this, [this] { tickSelected(true); });
     connect(leaveOutSelected_, &QPushButton::clicked, this, [this] { tickSelected(false); });
-    connect(setCategory_, &QPushButton::clicked, this, &CsvImportWindow::setSelectedCategory);
-    connect(alwaysDoThis_, &QPushButton::clicked, this, &CsvImportWindow::proposeRule);
-    connect(rulesButton_, &QPushButton::clicked, this, &CsvImportWindow::editRules);
+    connect(setCategory_, &QPushButton::clicked, this, &ImportWindow::setSelectedCategory);
+    connect(alwaysDoThis_, &QPushButton::clicked, this, &ImportWindow::proposeRule);
+    connect(rulesButton_, &QPushButton::clicked, this, &ImportWindow::editRules);
     return bar;
 }
 
-void CsvImportWindow::fillSelectedTypes()
+void ImportWindow::fillSelectedTypes()
 {
     const QString code = selectedKind_->currentData().toString();
     const std::optional<Kind> kind = code.size() == 1 ? kindFromCode(code.at(0).toLatin1())
@@ -92,7 +92,7 @@ void CsvImportWindow::fillSelectedTypes()
     selectedType_->setCurrentIndex(at >= 0 ? at : selectedType_->findText(defaultType(*kind)));
 }
 
-std::vector<std::size_t> CsvImportWindow::selectedRows() const
+std::vector<std::size_t> ImportWindow::selectedRows() const
 {
     std::vector<std::size_t> rows;
     const QModelIndexList selected = previewView_->selectionModel()->selectedRows();
@@ -105,7 +105,7 @@ std::vector<std::size_t> CsvImportWindow::selectedRows() const
     return rows;
 }
 
-void CsvImportWindow::tickSelected(bool imported)
+void ImportWindow::tickSelected(bool imported)
 {
     const std::vector<std::size_t> rows = selectedRows();
     if (rows.empty())
@@ -119,7 +119,7 @@ void CsvImportWindow::tickSelected(bool imported)
         choiceMade(std::size_t(current), true);
 }
 
-void CsvImportWindow::setSelectedCategory()
+void ImportWindow::setSelectedCategory()
 {
     const std::vector<std::size_t> rows = selectedRows();
     const QString code = selectedKind_->currentData().toString();
@@ -135,23 +135,19 @@ void CsvImportWindow::setSelectedCategory()
     choiceMade(atSelected ? std::size_t(current) : rows.front(), false);
 }
 
-void CsvImportWindow::choiceMade(std::size_t row, bool leftOut)
+void ImportWindow::choiceMade(std::size_t row, bool leftOut)
 {
     lastChoice_ = row;
     lastChoiceLeftOut_ = leftOut;
     alwaysDoThis_->setEnabled(dialogs_ && saveRules_);
     alwaysDoThis_->setToolTip(QStringLiteral("Make a rule of what you chose for line %1")
-                                  .arg(import_.table().rows[row].line));
+                                  .arg(plan_.table().rows[row].line));
 }
 
-QString CsvImportWindow::summaryText() const
+QString ImportWindow::summaryText() const
 {
-    const ColumnMap& map = import_.settings().columns;
-    if (map.date == kNoColumn)
-        return QStringLiteral("Choose the column that holds the dates.");
-    if (!isComplete(map))
-        return map.debitCredit ? QStringLiteral("Choose the debit and the credit column.")
-                               : QStringLiteral("Choose the column that holds the amounts.");
+    if (const QString missing = missingChoice(); !missing.isEmpty())
+        return missing;
     const PlanCounts counts = plan_.counts();
     const int total = existingRecords_ + counts.imported;
     if (total > kMaxRecords)
@@ -160,13 +156,19 @@ QString CsvImportWindow::summaryText() const
                               "file.")
             .arg(plural(counts.imported, QStringLiteral("row"), QStringLiteral("rows")),
                  QLocale().toString(total), QLocale().toString(kMaxRecords));
-    if (counts.imported == 0 && counts.duplicates > 0 && counts.leftOut == 0) {
+    const int inFile = counts.duplicates + counts.importedBefore;
+    if (counts.imported == 0 && inFile > 0 && counts.leftOut == 0) {
         // Read right, but in the file already: a statement imported again.
+        const QString why = counts.importedBefore == 0
+            ? QStringLiteral("each is a likely duplicate of a record in it")
+            : counts.duplicates == 0
+            ? QStringLiteral("each was imported before")
+            : QStringLiteral("each was imported before or is a likely duplicate of a record in "
+                             "it");
         if (counts.unreadable == 0)
-            return QStringLiteral("Every row is already in the file: each is a likely duplicate "
-                                  "of a record in it.");
-        return QStringLiteral("Every readable row is already in the file: each is a likely "
-                              "duplicate of a record in it. Skipped: ")
+            return QStringLiteral("Every row is already in the file: ") + why + u'.';
+        return QStringLiteral("Every readable row is already in the file: ") + why
+            + QStringLiteral(". Skipped: ")
             + plural(counts.unreadable, QStringLiteral("unreadable row"),
                      QStringLiteral("unreadable rows"))
             + u'.';
@@ -174,17 +176,21 @@ QString CsvImportWindow::summaryText() const
     if (counts.imported == 0 && counts.leftOut > 0)
         return QStringLiteral("Every row is left out: tick the rows to import.");
     if (counts.imported == 0)
-        return QStringLiteral("No row can be imported as the columns and formats are chosen.");
+        return nothingToImport();
     QStringList skipped;
     if (counts.unreadable > 0)
         skipped << plural(counts.unreadable, QStringLiteral("unreadable row"),
                           QStringLiteral("unreadable rows"));
-    if (counts.holds > 0)
-        skipped << plural(counts.holds, QStringLiteral("hold or release"),
-                          QStringLiteral("holds and releases"));
+    if (counts.holds > 0) {
+        const auto [one, many] = heldRows();
+        skipped << plural(counts.holds, one, many);
+    }
     if (counts.duplicates > 0)
         skipped << plural(counts.duplicates, QStringLiteral("likely duplicate"),
                           QStringLiteral("likely duplicates"));
+    if (counts.importedBefore > 0)
+        skipped << plural(counts.importedBefore, QStringLiteral("imported before"),
+                          QStringLiteral("imported before"));
     if (counts.leftOut > 0)
         skipped << plural(counts.leftOut, QStringLiteral("row left out"),
                           QStringLiteral("rows left out"));
@@ -199,10 +205,16 @@ QString CsvImportWindow::summaryText() const
     return text;
 }
 
-bool CsvImportWindow::canImport() const
+bool ImportWindow::canImport() const
 {
     const int n = plan_.counts().imported;
-    return isComplete(import_.settings().columns) && n > 0 && existingRecords_ + n <= kMaxRecords;
+    return missingChoice().isEmpty() && n > 0 && existingRecords_ + n <= kMaxRecords;
+}
+
+void ImportWindow::showSummary()
+{
+    showText(summary_, summaryText(), QStringLiteral("Summary"));
+    importButton_->setEnabled(canImport());
 }
 
 } // namespace quillary

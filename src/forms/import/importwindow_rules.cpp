@@ -4,7 +4,7 @@
 // The import window's rules: made from a choice for a row, edited in the
 // rules window, and kept by the caller, which knows where they live.
 
-#include "forms/import/csvimportwindow.h"
+#include "forms/import/importwindow.h"
 
 #include "forms/import/importpreview.h"
 #include "forms/import/importruleswindow.h"
@@ -18,7 +18,7 @@
 
 namespace quillary {
 
-void CsvImportWindow::allowRules(Dialogs* dialogs, const QString& dataFileName, SaveRules save)
+void ImportWindow::allowRules(Dialogs* dialogs, const QString& dataFileName, SaveRules save)
 {
     dialogs_ = dialogs;
     dataFileName_ = dataFileName;
@@ -27,7 +27,7 @@ void CsvImportWindow::allowRules(Dialogs* dialogs, const QString& dataFileName, 
     alwaysDoThis_->setEnabled(dialogs_ && saveRules_ && lastChoice_);
 }
 
-void CsvImportWindow::proposeRule()
+void ImportWindow::proposeRule()
 {
     if (!lastChoice_ || !dialogs_ || !saveRules_ || *lastChoice_ >= plan_.size())
         return;
@@ -51,7 +51,7 @@ void CsvImportWindow::proposeRule()
         proposed = quillary::proposeRule(ruleRow, ImportRule::Action::Categorise, *kind,
                                          trimBlanks(fate.record.field(Field::Type)));
     }
-    RuleProposalDialog dialog(proposed, plan_.ruleRows(), import_.table().columns, this);
+    RuleProposalDialog dialog(proposed, plan_.ruleRows(), plan_.table().columns, this);
     dialogs_->runModal(dialog);
     if (dialog.result() != QDialog::Accepted)
         return;
@@ -65,22 +65,22 @@ void CsvImportWindow::proposeRule()
     setRules(std::move(rules));
 }
 
-void CsvImportWindow::editRules()
+void ImportWindow::editRules()
 {
     if (!dialogs_ || !saveRules_)
         return;
     ImportRulesWindow window(plan_.rules(), dataFileName_, this);
-    window.setStatement(plan_.ruleRows(), import_.table().columns,
+    window.setStatement(plan_.ruleRows(), plan_.table().columns,
                         QFileInfo(fileName_).fileName());
     window.setTestable(false);
     window.save = saveRules_;
-    connect(&window, &ImportRulesWindow::helpRequested, this, &CsvImportWindow::helpRequested);
+    connect(&window, &ImportRulesWindow::helpRequested, this, &ImportWindow::helpRequested);
     dialogs_->runModal(window);
     if (window.result() == QDialog::Accepted)
         setRules(window.rules());
 }
 
-void CsvImportWindow::setRules(std::vector<ImportRule> rules)
+void ImportWindow::setRules(std::vector<ImportRule> rules)
 {
     plan_.setRules(std::move(rules));
     showResults();
