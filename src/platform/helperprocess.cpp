@@ -149,8 +149,25 @@ HelperRun runHelper(const QString& program, const QStringList& arguments, const 
     return run;
 }
 
+namespace {
+
+QString& helperFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setHelperFolder(const QString& folder)
+{
+    helperFolderOverride() = folder;
+}
+
 QString helperPath(const QString& name)
 {
+    if (!helperFolderOverride().isEmpty())
+        return helperFolderOverride() + u'/' + name;
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString beside = programDir + u'/' + name;
     const QString installed = QDir::cleanPath(programDir + QStringLiteral("/../libexec/quillary/")

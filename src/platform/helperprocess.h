@@ -57,5 +57,8 @@ HelperRun runHelper(const QString& program, const QStringList& arguments, const 
 // program's folder, where the package installs it). The second when it is
 // in neither, so that a message names the place it was looked for.
 QString helperPath(const QString& name);
+// Tests, whose executables live elsewhere, name the helpers' folder (an
+// empty folder: where helperPath looks by itself).
+void setHelperFolder(const QString& folder);
 
 } // namespace quillary

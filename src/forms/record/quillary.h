@@ -38,6 +38,7 @@ namespace quillary {
 
 enum class FieldToCorrect;
 enum class SortOrder;
+class ImportWindow;
 class RegisterWindow;
 struct ImportRule;
 
@@ -157,6 +158,9 @@ public slots:
     void exportcsv_Click();
     // The rows of a bank or card statement appended as records.
     void importcsv_Click();
+    // The transactions of an OFX or QFX statement, likewise
+    // (quillary_importofx.cpp).
+    void importofx_Click();
     void Command9_Click(); // Quit
     void mnuFileArray_Click(int index);
 
@@ -251,6 +255,20 @@ private:
     // title and returns false.
     bool saveImportRules(const QString& path, const std::vector<ImportRule>& rules,
                          const QString& title);
+    // The rules that sort an import's rows, told of in a box titled title
+    // when some or all cannot be used; usable says whether they can be
+    // saved over.
+    std::vector<ImportRule> importRules(const QString& rulesFile, const QString& title,
+                                        bool* usable);
+    // The window lets the user make and edit rules, kept in rulesFile.
+    void allowRules(ImportWindow& window, const QString& rulesFile, const QString& title);
+    // Appends an import's records to the file with a backup of it first,
+    // and tells what came in from source (skipped rows were left out);
+    // false when nothing was.
+    bool appendImported(const std::vector<TaxRecord>& added, const QString& source, int skipped,
+                        const QString& title);
+    // Save File As: the ids of imported OFX transactions go with the file.
+    void takeOfxIdsAlong(const QString& newName);
 
     // The receipts (quillary_receipts.cpp).
     void buildReceiptsMenu();

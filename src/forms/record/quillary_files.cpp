@@ -196,6 +196,7 @@ void Quillary::saveAs(bool recordSaved)
 
     takeDeletedAlong(newName);
     takeRulesAlong(newName);
+    takeOfxIdsAlong(newName);
     takeReceiptsAlong(newName);
 
     const QString oldName = presfile;

@@ -71,43 +71,68 @@ void Quillary::importcsv_Click()
         return;
     }
 
+    const QString rulesFile = rulesPath(QFileInfo(presfile).absoluteFilePath());
+    bool rulesUsable = false;
+    ImportPlan plan(import, importRules(rulesFile, kImportTitle, &rulesUsable));
+
+    CsvImportWindow window(plan, *path, int(existing.size()), this->window());
+    if (rulesUsable)
+        allowRules(window, rulesFile, kImportTitle);
+    dialogs.runModal(window);
+    if (window.result() == QDialog::Accepted)
+        appendImported(plan.records(), *path, plan.counts().skipped(), kImportTitle);
+}
+
+std::vector<ImportRule> Quillary::importRules(const QString& rulesFile, const QString& title,
+                                              bool* usable)
+{
     // The rules sort the rows before the user sees them; rules that cannot
     // be read are told of and left alone, and the import goes on without.
-    const QString rulesFile = rulesPath(QFileInfo(presfile).absoluteFilePath());
+    auto tell = [this, &title](const QString& text) {
+        state_.platform.dialogs.message(text, Buttons::Ok, Icon::Exclamation, title);
+    };
     RulesFile rules = readRulesFile(rulesFile);
-    const bool rulesUsable = rules.status == RulesStatus::Ok || rules.status == RulesStatus::Missing;
-    if (!rulesUsable) {
+    *usable = rules.status == RulesStatus::Ok || rules.status == RulesStatus::Missing;
+    if (!*usable) {
         tell(QStringLiteral("The import rules in '%1' cannot be read:\n%2\n\nThe file is left as "
                             "it is. This import goes on without rules.")
                  .arg(rulesFile, rulesProblemsText(rules.problems)));
-        rules.rules.clear();
-    } else if (!rules.problems.isEmpty()) {
+        return {};
+    }
+    if (!rules.problems.isEmpty()) {
         tell(QStringLiteral("Some import rules in '%1' cannot be used and are left out:\n%2\n\n"
                             "The other rules sort this import. A change to the rules saves them "
                             "without those left out.")
                  .arg(rulesFile, rulesProblemsText(rules.problems)));
     }
-    ImportPlan plan(import, std::move(rules.rules));
+    return std::move(rules.rules);
+}
 
-    CsvImportWindow window(plan, *path, int(existing.size()), this->window());
-    if (rulesUsable) {
-        window.allowRules(&dialogs, presfile, [this, rulesFile](const std::vector<ImportRule>& list) {
-            return saveImportRules(rulesFile, list, kImportTitle);
-        });
-    }
-    connect(&window, &CsvImportWindow::helpRequested, this,
+void Quillary::allowRules(ImportWindow& window, const QString& rulesFile, const QString& title)
+{
+    window.allowRules(&state_.platform.dialogs, presfile,
+                      [this, rulesFile, title](const std::vector<ImportRule>& list) {
+                          return saveImportRules(rulesFile, list, title);
+                      });
+    connect(&window, &ImportWindow::helpRequested, this,
             [this] { state_.platform.help.showSection(guide::kImport); });
-    dialogs.runModal(window);
-    if (window.result() != QDialog::Accepted)
-        return;
-    const std::vector<TaxRecord> added = plan.records();
+}
+
+bool Quillary::appendImported(const std::vector<TaxRecord>& added, const QString& source,
+                              int skipped, const QString& title)
+{
+    Dialogs& dialogs = state_.platform.dialogs;
+    auto tell = [&dialogs, &title](const QString& text) {
+        dialogs.message(text, Buttons::Ok, Icon::Exclamation, title);
+    };
     if (added.empty() || !fileInPlace())
-        return;
+        return false;
 
     const int before = file_.recordCount();
     const QString backup =
         importBackupPath(QFileInfo(presfile).absoluteFilePath(), QDateTime::currentDateTime());
     bool backupKept = false;
+    QString error;
     if (!appendRecords(file_, added, backup, &error, &backupKept)) {
         if (backupKept) {
             tell(QStringLiteral("The rows were imported, but the file '%1' could not be opened "
@@ -121,22 +146,23 @@ void Quillary::importcsv_Click()
                      .arg(error, presfile));
         }
         Buttonupd();
-        return;
+        // Written but not opened again, the records are in the file.
+        return backupKept;
     }
     adding_ = false;
     Lastrecord = file_.recordCount();
     Presrecord = before + 1;
     uprec();
-    const PlanCounts counts = plan.counts();
     const QString where = added.size() == 1
         ? QStringLiteral("as record %1").arg(QLocale().toString(before + 1))
         : QStringLiteral("as records %1 to %2")
               .arg(QLocale().toString(before + 1), QLocale().toString(Lastrecord));
     dialogs.message(QStringLiteral("%1 imported from '%2' %3 of '%4'; %5 skipped.\n\nThe file "
                                    "as it was before the import is kept in '%6'.")
-                        .arg(records(qsizetype(added.size())), QFileInfo(*path).fileName(), where,
-                             presfile, rows(counts.skipped()), backup),
-                    Buttons::Ok, Icon::Information, kImportTitle);
+                        .arg(records(qsizetype(added.size())), QFileInfo(source).fileName(), where,
+                             presfile, rows(skipped), backup),
+                    Buttons::Ok, Icon::Information, title);
+    return true;
 }
 
 } // namespace quillary

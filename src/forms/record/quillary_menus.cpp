@@ -6,6 +6,7 @@
 #include "forms/common.h"
 #include "forms/csvexport.h"
 #include "forms/import/csvimportwindow.h"
+#include "forms/import/ofximportwindow.h"
 #include "forms/record/recordtexts.h"
 
 #include "platform/dialogs.h"
@@ -69,6 +70,8 @@ void Quillary::buildMenus()
             &Quillary::exportcsv_Click);
     connect(addMenuItem(fileMenu_, "importcsv", kImportMenuCaption), &QAction::triggered, this,
             &Quillary::importcsv_Click);
+    connect(addMenuItem(fileMenu_, "importofx", kOfxImportMenuCaption), &QAction::triggered, this,
+            &Quillary::importofx_Click);
     addMenuSeparator(fileMenu_, "filsep");
     connect(addMenuItem(fileMenu_, "exit", QStringLiteral("E&xit")), &QAction::triggered, this,
             &Quillary::Command9_Click);

@@ -1,0 +1,241 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "forms/import/ofximportwindow.h"
+
+#include "forms/import/importwidgets.h"
+#include "records/categories.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace quillary {
+
+using namespace importform;
+
+namespace {
+
+QString accountTypeName(const QString& type)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("CHECKING"), QStringLiteral("Checking")},
+        {QStringLiteral("SAVINGS"), QStringLiteral("Savings")},
+        {QStringLiteral("MONEYMRKT"), QStringLiteral("Money market")},
+        {QStringLiteral("CREDITLINE"), QStringLiteral("Line of credit")},
+        {QStringLiteral("CMA"), QStringLiteral("Cash management")},
+        {QStringLiteral("CREDITCARD"), QStringLiteral("Credit card")},
+        {QStringLiteral("INVESTMENT"), QStringLiteral("Investment")},
+    };
+    const QString name = names.value(type);
+    return name.isEmpty() ? (type.isEmpty() ? QStringLiteral("Account") : type) : name;
+}
+
+QString transactions(int n)
+{
+    return plural(n, QStringLiteral("transaction"), QStringLiteral("transactions"));
+}
+
+// The card names of the record window's list of pay methods, and the name
+// given when the card is not known.
+const QStringList kCardNames = {QStringLiteral("American Express"), QStringLiteral("Credit card"),
+                                QStringLiteral("Discover/Bravo"),
+                                QStringLiteral("Visa/Mastercard")};
+
+} // namespace
+
+QString ofxAccountText(const OfxAccount& account, int count)
+{
+    QString text = accountTypeName(account.type);
+    if (!account.number.isEmpty())
+        text += u' ' + fieldText(account.number).left(40);
+    if (!account.currency.isEmpty() && account.currency != QLatin1String("USD"))
+        text += QStringLiteral(", ") + account.currency.left(3);
+    return text + QStringLiteral(" (") + transactions(count) + u')';
+}
+
+OfxImportWindow::OfxImportWindow(OfxImport& import, ImportPlan& plan, const QString& fileName,
+                                 int existingRecords, QWidget* parent)
+    : ImportWindow(&plan, nullptr, fileName, existingRecords, parent)
+    , import_(import)
+{
+    setObjectName(QStringLiteral("OfxImport"));
+    setWindowTitle(kOfxImportTitle + QStringLiteral(": ") + QFileInfo(fileName).fileName());
+    buildForm();
+    showResults();
+}
+
+void OfxImportWindow::buildForm()
+{
+    const OfxStatement& statement = import_.statement();
+    auto label = [](QWidget* parent, const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, parent);
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    // Which account, and what the file says of itself.
+    auto* group = named(new QGroupBox(QStringLiteral("Statement"), this), "StatementFrame",
+                        QStringLiteral("Statement"));
+    institution_ = named(new QLabel(group), "Institution", QStringLiteral("Institution"));
+    const QString org = fieldText(statement.fiOrg).left(60);
+    showText(institution_, org.isEmpty() ? QStringLiteral("(not named in the file)") : org,
+             QStringLiteral("Institution"));
+    account_ = named(new QComboBox(group), "Account", QStringLiteral("Account"));
+    if (statement.accounts.size() != 1)
+        account_->addItem(QStringLiteral("All accounts (%1)")
+                              .arg(transactions(import_.transactionCount({}))),
+                          QString());
+    for (const OfxAccount& a : statement.accounts)
+        account_->addItem(ofxAccountText(a, import_.transactionCount(a.key)), a.key);
+    account_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    account_->setMinimumContentsLength(24);
+    cardName_ = named(new QComboBox(group), "CardName", QStringLiteral("Card name"));
+    cardName_->setEditable(true);
+    cardName_->setInsertPolicy(QComboBox::NoInsert);
+    cardName_->addItems(kCardNames);
+    cardName_->setToolTip(QStringLiteral("The pay method of a credit card account's "
+                                         "transactions"));
+    notes_ = named(new QLabel(group), "Notes", QStringLiteral("Notes on the file"));
+    notes_->setWordWrap(true);
+    QStringList notes = statement.warnings;
+    for (const OfxStatus& status : statement.statementErrors)
+        notes << ofxStatusText(status);
+    showText(notes_, notes.mid(0, 5).join(u'\n'), QStringLiteral("No notes on the file"));
+    notes_->setVisible(!notes.isEmpty());
+    auto* statementForm = new QFormLayout(group);
+    statementForm->addRow(QStringLiteral("Institution:"), institution_);
+    statementForm->addRow(label(group, QStringLiteral("&Account:"), account_), account_);
+    statementForm->addRow(label(group, QStringLiteral("Car&d name:"), cardName_), cardName_);
+    statementForm->addRow(notes_);
+
+    // What the rows become.
+    auto* records = named(new QGroupBox(QStringLiteral("Records"), this), "RecordsFrame",
+                          QStringLiteral("Records"));
+    personal_ = named(new QRadioButton(QStringLiteral("Persona&l"), records), "Personal",
+                      QStringLiteral("Personal"));
+    business_ = named(new QRadioButton(QStringLiteral("Busi&ness"), records), "Business",
+                      QStringLiteral("Business"));
+    auto* scope = new QButtonGroup(this);
+    scope->addButton(personal_);
+    scope->addButton(business_);
+    expenseType_ = named(new QComboBox(records), "ExpenseType", QStringLiteral("Expense type"));
+    incomeType_ = named(new QComboBox(records), "IncomeType", QStringLiteral("Income type"));
+    for (QComboBox* box : {expenseType_, incomeType_}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(18);
+    }
+    auto* scopeRow = new QHBoxLayout;
+    scopeRow->addWidget(personal_);
+    scopeRow->addWidget(business_);
+    scopeRow->addStretch(1);
+    auto* recordForm = new QFormLayout(records);
+    recordForm->addRow(scopeRow);
+    recordForm->addRow(label(records, QStringLiteral("Expense t&ype:"), expenseType_), expenseType_);
+    recordForm->addRow(label(records, QStringLiteral("In&come type:"), incomeType_), incomeType_);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(group, 1);
+    top->addWidget(records, 1);
+    layOut(top, {account_, cardName_, personal_, business_, expenseType_, incomeType_});
+
+    showing_ = true;
+    const OfxImportSettings& s = import_.settings();
+    (s.business ? business_ : personal_)->setChecked(true);
+    fillTypes();
+    select(account_, import_.account());
+    showCard();
+    showing_ = false;
+
+    // Every change counts, by mouse, keyboard or screen reader alike.
+    connect(account_, &QComboBox::currentIndexChanged, this, &OfxImportWindow::accountChanged);
+    connect(cardName_, &QComboBox::editTextChanged, this, &OfxImportWindow::settingsChanged);
+    for (QComboBox* box : {expenseType_, incomeType_})
+        connect(box, &QComboBox::currentIndexChanged, this, &OfxImportWindow::settingsChanged);
+    connect(business_, &QRadioButton::toggled, this, [this] {
+        if (showing_)
+            return;
+        showing_ = true;
+        fillTypes();
+        showing_ = false;
+        settingsChanged();
+    });
+}
+
+void OfxImportWindow::fillTypes()
+{
+    const bool business = business_->isChecked();
+    const OfxImportSettings& s = import_.settings();
+    auto fill = [](QComboBox* box, Kind kind, const QString& chosen) {
+        box->clear();
+        box->addItems(typeList(kind));
+        const int i = box->findText(chosen.isEmpty() ? defaultType(kind) : chosen);
+        box->setCurrentIndex(i >= 0 ? i : box->findText(defaultType(kind)));
+    };
+    fill(expenseType_, Kind{business, false}, s.business == business ? s.expenseType : QString());
+    fill(incomeType_, Kind{business, true}, s.business == business ? s.incomeType : QString());
+}
+
+void OfxImportWindow::showCard()
+{
+    // The name a card transaction is given until the user names the card.
+    const bool was = showing_;
+    showing_ = true;
+    const bool card = import_.showsCreditCard();
+    cardName_->setEnabled(card);
+    if (import_.settings().cardName.isEmpty()) {
+        OfxAccount account;
+        account.type = QStringLiteral("CREDITCARD");
+        cardName_->setEditText(card ? ofxPayMethod({}, &account, import_.statement().fiOrg)
+                                    : QString());
+    }
+    showing_ = was;
+}
+
+void OfxImportWindow::accountChanged()
+{
+    if (showing_)
+        return;
+    import_.setAccount(account_->currentData().toString());
+    // Other rows: the choices made for the rows of another account go.
+    plan_.sourceChanged(false);
+    showCard();
+    showResults();
+}
+
+void OfxImportWindow::settingsChanged()
+{
+    if (showing_)
+        return;
+    OfxImportSettings s;
+    s.business = business_->isChecked();
+    s.expenseType = expenseType_->currentText();
+    s.incomeType = incomeType_->currentText();
+    if (cardName_->isEnabled())
+        s.cardName = cardName_->currentText();
+    else
+        s.cardName = import_.settings().cardName;
+    import_.setSettings(s);
+    plan_.sourceChanged(true);
+    showResults();
+}
+
+QString OfxImportWindow::nothingToImport() const
+{
+    return import_.account().isEmpty()
+        ? QStringLiteral("No transaction of the file can be imported.")
+        : QStringLiteral("No transaction of this account can be imported.");
+}
+
+std::pair<QString, QString> OfxImportWindow::heldRows() const
+{
+    return {QStringLiteral("withdrawn transaction or trade"),
+            QStringLiteral("withdrawn transactions and trades")};
+}
+
+} // namespace quillary
