@@ -98,9 +98,9 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
     record.setField(Field::Date, shortDate(t.date, locale));
     record.setField(Field::Amount, stored);
     record.setField(Field::Invoice, fieldText(t.checkNumber));
+    const OfxAccount* account = statement.account(t.account);
     record.setField(Field::PayMethod,
-                    ofxPayMethod(t, statement.account(t.account), statement.fiOrg,
-                                 settings.cardName));
+                    ofxPayMethod(t, account, statement.fiOrg, settings.cardName));
     record.setField(Field::Type,
                     typeFor(income ? settings.incomeType : settings.expenseType, kind));
     record.setField(Field::Party, fieldText(t.name.isEmpty() ? t.payee : t.name));
@@ -125,6 +125,11 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
         row.status = ImportRow::Status::LeftOut;
         row.reason = QStringLiteral("the bank withdraws transaction %1 with it")
                          .arg(quoted(t.correctFitId));
+    } else if (income && account && account->creditCard()) {
+        // Money into a card account pays the card off or refunds a charge:
+        // no income either way, though a refund may be wanted all the same.
+        row.status = ImportRow::Status::LeftOut;
+        row.reason = QStringLiteral("a payment or refund to the card");
     } else if (kTrades.contains(t.type)) {
         row.status = ImportRow::Status::LeftOut;
         row.reason = QStringLiteral("a trade of an investment account (%1)").arg(t.type);

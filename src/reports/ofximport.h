@@ -48,7 +48,8 @@ QString ofxPayMethod(const OfxTransaction& transaction, const OfxAccount* accoun
 // What one transaction becomes: Ready with its record (the date in the
 // locale's short format, the amount a positive number); Unreadable with the
 // reason; or LeftOut, read but not imported: the bank's withdrawal of an
-// earlier transaction (CORRECTACTION DELETE) and a trade of an investment
+// earlier transaction (CORRECTACTION DELETE), money into a credit card
+// account (a payment of the card or a refund) and a trade of an investment
 // account. A correction that replaces an earlier transaction is Ready and
 // says so in its reason.
 ImportRow ofxImportRow(const OfxTransaction& transaction, const OfxStatement& statement,

@@ -117,6 +117,13 @@ private slots:
         QTest::newRow("a card the user names")
             << "CREDITCARD" << "AMEX" << "  Visa/Mastercard " << false << t << Status::Ready << ""
             << "0|3/5/2024|42.17||Visa/Mastercard|Other|Shop|Shop";
+        t = transaction("K", "1", "500.00", "CREDIT", "PAYMENT - THANK YOU");
+        QTest::newRow("money into a card account: left out")
+            << "CREDITCARD" << "AMEX" << "" << true << t << Status::LeftOut
+            << "a payment or refund to the card"
+            << "3|3/5/2024|500||American Express|Receipts or Sales|PAYMENT - THANK YOU|"
+               "PAYMENT - THANK YOU";
+        t = transaction("K", "1", "-42.17");
         QTest::newRow("a line of credit is no card")
             << "CREDITLINE" << "AMEX" << "" << false << t << Status::Ready << ""
             << "0|3/5/2024|42.17|||Other|Shop|Shop";

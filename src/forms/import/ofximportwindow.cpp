@@ -234,8 +234,9 @@ QString OfxImportWindow::nothingToImport() const
 
 std::pair<QString, QString> OfxImportWindow::heldRows() const
 {
-    return {QStringLiteral("withdrawn transaction or trade"),
-            QStringLiteral("withdrawn transactions and trades")};
+    // Payments of a card, the bank's withdrawals and trades.
+    return {QStringLiteral("row that is no expense or income"),
+            QStringLiteral("rows that are no expense or income")};
 }
 
 } // namespace quillary

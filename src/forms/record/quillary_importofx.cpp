@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
 #include "platform/helperprocess.h"
+#include "platform/localeservices.h"
 #include "reports/importrulesfile.h"
 #include "reports/ofxids.h"
 #include "reports/ofxsource.h"
@@ -135,7 +136,7 @@ void Quillary::importofx_Click()
     // After the records: ids kept for records that never came in would
     // keep their transactions out for good, while records without their
     // ids are still found as likely duplicates.
-    if (rememberImported(ids.ids, import, plan, QDate::currentDate()) == 0)
+    if (rememberImported(ids.ids, import, plan, Clock::today()) == 0)
         return;
     if (!writeOfxIdsFile(state_.platform.files, idsFile, ids.ids, &error))
         tell(QStringLiteral("The transactions were imported, but the list of transactions "

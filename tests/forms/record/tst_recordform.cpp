@@ -1127,10 +1127,11 @@ private slots:
                                          : a->objectName() + "=" + a->text());
             return out;
         };
-        QCOMPARE(items(w->menus()[0]).mid(0, 9),
+        QCOMPARE(items(w->menus()[0]).mid(0, 10),
                  (QStringList{"nefil=&New File", "opfil=&Open File", "clfil=&Close and Save File",
                               "safil=&Save File As", "exportcsv=&Export to CSV...",
-                              "importcsv=&Import from CSV...", "filsep|-",
+                              "importcsv=&Import from CSV...",
+                              "importofx=Import from O&FX/QFX...", "filsep|-",
                               "exit=E&xit", "mnuFileArray|-"}));
         QCOMPARE(items(w->menus()[1]).mid(0, 5),
                  (QStringList{"cas=&Cascade", "til=&Tile", "arr=&Arrange Icons", "regwinsep|-",
