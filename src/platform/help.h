@@ -15,6 +15,7 @@ inline const QString kRecords = QStringLiteral("entering");
 inline const QString kTotals = QStringLiteral("totals");
 inline const QString kSummary = QStringLiteral("summary");
 inline const QString kImport = QStringLiteral("import");
+inline const QString kImportOfx = QStringLiteral("importofx");
 inline const QString kRegister = QStringLiteral("register");
 inline const QString kImportRules = QStringLiteral("importrules");
 } // namespace guide

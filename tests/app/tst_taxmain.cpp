@@ -602,6 +602,7 @@ private slots:
         QTest::newRow("import") << guide::kImport << "9. Importing a bank or card statement";
         QTest::newRow("register") << guide::kRegister << "10. The register: all records in one table";
         QTest::newRow("import rules") << guide::kImportRules << "Import rules.";
+        QTest::newRow("OFX import") << guide::kImportOfx << "OFX and QFX statements.";
     }
     void helpWindowOpensAtASection()
     {

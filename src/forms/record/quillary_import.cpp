@@ -78,6 +78,8 @@ void Quillary::importcsv_Click()
     CsvImportWindow window(plan, *path, int(existing.size()), this->window());
     if (rulesUsable)
         allowRules(window, rulesFile, kImportTitle);
+    connect(&window, &ImportWindow::helpRequested, this,
+            [this] { state_.platform.help.showSection(guide::kImport); });
     dialogs.runModal(window);
     if (window.result() == QDialog::Accepted)
         appendImported(plan.records(), *path, plan.counts().skipped(), kImportTitle);
@@ -114,8 +116,6 @@ void Quillary::allowRules(ImportWindow& window, const QString& rulesFile, const 
                       [this, rulesFile, title](const std::vector<ImportRule>& list) {
                           return saveImportRules(rulesFile, list, title);
                       });
-    connect(&window, &ImportWindow::helpRequested, this,
-            [this] { state_.platform.help.showSection(guide::kImport); });
 }
 
 bool Quillary::appendImported(const std::vector<TaxRecord>& added, const QString& source,

@@ -7,6 +7,7 @@
 #include "forms/record/statementfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
+#include "platform/help.h"
 #include "platform/helperprocess.h"
 #include "platform/localeservices.h"
 #include "reports/importrulesfile.h"
@@ -127,6 +128,8 @@ void Quillary::importofx_Click()
     OfxImportWindow window(import, plan, *path, int(existing.size()), this->window());
     if (rulesUsable)
         allowRules(window, rulesFile, kOfxImportTitle);
+    connect(&window, &ImportWindow::helpRequested, this,
+            [this] { state_.platform.help.showSection(guide::kImportOfx); });
     dialogs.runModal(window);
     if (window.result() != QDialog::Accepted)
         return;

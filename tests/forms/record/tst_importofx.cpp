@@ -10,6 +10,7 @@
 
 #include "forms/import/importpreview.h"
 #include "forms/import/ofximportwindow.h"
+#include "platform/help.h"
 #include "platform/helperprocess.h"
 #include "reports/ofxids.h"
 
@@ -145,6 +146,23 @@ private slots:
         QVERIFY(csvAt >= 0);
         QCOMPARE(items[csvAt + 1]->objectName(), QStringLiteral("importofx"));
         QCOMPARE(items[csvAt + 1]->text(), QStringLiteral("Import from O&FX/QFX..."));
+    }
+
+    // F1 in the window opens the guide at the OFX import.
+    void f1OpensTheGuideAtTheOfxImport()
+    {
+        Quillary* w = openData();
+        env_->dialogs.answerOpenFile(fixture(QStringLiteral("card.qfx")));
+        env_->dialogs.answerModal([this](QDialog& dialog) {
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto* view = find<QTableView>(&dialog, "Preview");
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_F1);
+            QCOMPARE(env_->help.sections, QStringList{guide::kImportOfx});
+            dialog.reject();
+        });
+        importNow(w);
     }
 
     // A card statement: the window's choices, the card's payment left
