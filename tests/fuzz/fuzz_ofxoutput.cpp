@@ -16,6 +16,7 @@
 #include "platform/localeservices.h"
 #include "records/categories.h"
 #include "reports/ofxids.h"
+#include "reports/ofxsource.h"
 #include "reports/ofximport.h"
 #include "reports/ofxstatement.h"
 
@@ -95,6 +96,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         const OfxTransaction* t = ofxTransactionOf(s, row);
         if (row.status == ImportRow::Status::Ready && !t->fitId.isEmpty())
             FUZZ_CHECK(!ids.find(t->account, t->fitId), t->fitId);
+    }
+
+    // The statement as the import window's source, for all accounts and
+    // each: a table row and a rule row for every row, the rows taken in
+    // remembered, and nothing remembered marked new again.
+    OfxImport source(s, {}, ids, locale);
+    ImportPlan plan(source);
+    for (std::size_t a = 0; a <= s.accounts.size() && a < 8; ++a) {
+        source.setAccount(a == 0 ? QString() : s.accounts[a - 1].key);
+        plan.sourceChanged(false);
+        FUZZ_CHECK(source.table().rows.size() == source.rows().size()
+                       && source.ruleRows().size() == source.rows().size()
+                       && plan.size() == source.rows().size(),
+                   QString::number(source.rows().size()));
+        ImportedIds more = ids;
+        rememberImported(more, source, plan, QDate(2024, 1, 3));
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            const OfxTransaction* t = ofxTransactionOf(s, source.rows()[i]);
+            if (plan.fate(i).imported && !t->fitId.isEmpty() && t->fitId.size() <= kMaxOfxIdText
+                && t->account.size() <= kMaxOfxIdText)
+                FUZZ_CHECK(more.find(t->account, t->fitId).has_value(), t->fitId);
+        }
     }
 
     // The ids written and read back are the same.
