@@ -41,6 +41,17 @@ inline void showText(QLabel* label, const QString& text, const QString& whenEmpt
     label->setAccessibleName(text.isEmpty() ? whenEmpty : text);
 }
 
+// The types of kind, the chosen one current (the kind's default when it
+// is none of them).
+inline void fillTypes(QComboBox* box, const QStringList& types, const QString& chosen,
+                      const QString& fallback)
+{
+    box->clear();
+    box->addItems(types);
+    const int i = box->findText(chosen.isEmpty() ? fallback : chosen);
+    box->setCurrentIndex(i >= 0 ? i : box->findText(fallback));
+}
+
 inline QString plural(int n, const QString& one, const QString& many)
 {
     return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(QLocale().toString(n)) + many;

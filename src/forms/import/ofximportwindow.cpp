@@ -172,10 +172,7 @@ void OfxImportWindow::fillTypes()
     const bool business = business_->isChecked();
     const OfxImportSettings& s = import_.settings();
     auto fill = [](QComboBox* box, Kind kind, const QString& chosen) {
-        box->clear();
-        box->addItems(typeList(kind));
-        const int i = box->findText(chosen.isEmpty() ? defaultType(kind) : chosen);
-        box->setCurrentIndex(i >= 0 ? i : box->findText(defaultType(kind)));
+        importform::fillTypes(box, typeList(kind), chosen, defaultType(kind));
     };
     fill(expenseType_, Kind{business, false}, s.business == business ? s.expenseType : QString());
     fill(incomeType_, Kind{business, true}, s.business == business ? s.incomeType : QString());

@@ -5,6 +5,7 @@
 
 #include "forms/import/ofximportwindow.h"
 #include "forms/record/statementfile.h"
+#include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
 #include "platform/help.h"
@@ -16,20 +17,10 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace quillary {
 
 namespace {
-
-// The reader runs in a process of its own, at most HelperLimits' time.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QString problemsText(const QStringList& problems)
 {

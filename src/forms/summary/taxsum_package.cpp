@@ -8,6 +8,7 @@
 
 #include "forms/summary/summaryprint.h"
 #include "forms/summary/taxpackage.h"
+#include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "platform/localeservices.h"
 #include "platform/printer.h"
@@ -18,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -28,15 +28,6 @@ namespace {
 
 const QString kPackageTitle = QStringLiteral("Export Tax Package");
 const QString kZipFilter = QStringLiteral("ZIP Files (*.zip)");
-
-// The busy cursor while the package is made, back however it ends.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // "no receipts", "1 receipt", "17 receipts".
 QString receiptsText(int count)
