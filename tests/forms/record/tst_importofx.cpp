@@ -4,7 +4,8 @@
 // "Import from OFX/QFX..." of the record window: the statement read by the
 // helper in a process of its own, the window of its accounts over the rows,
 // the records appended, and the ids of what came in kept beside the data
-// file, so that the same statement never comes in twice.
+// file, so that the same statement never comes in twice. Run as an
+// ordinary user, as the helper and its files are in use.
 
 #include "recordfixture.h"
 
@@ -13,6 +14,7 @@
 #include "platform/help.h"
 #include "platform/helperprocess.h"
 #include "reports/ofxids.h"
+#include "support/ordinaryuser.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -382,6 +384,35 @@ private slots:
         QCOMPARE(fileContents(path), damaged);
     }
 
+    // The ids cannot be written (a full disk): the records came in all the
+    // same, the user is told what that means, and no ids file or part of
+    // one is left.
+    void idsNotWritten()
+    {
+        Quillary* w = openData();
+        const int before = w->dataFile().recordCount();
+        const QString ids = ofxIdsPath(data_);
+        env_->files.setFaultInjector([ids](const QString& path) {
+            return QFileInfo(path).absoluteFilePath() == QFileInfo(ids).absoluteFilePath();
+        });
+        env_->dialogs.answerOpenFile(fixture(QStringLiteral("card.qfx")));
+        env_->dialogs.answerModal([](QDialog& dialog) {
+            find<QPushButton>(&dialog, "ImportButton")->click();
+        });
+        env_->dialogs.answerMessage(Answer::Ok);
+        env_->dialogs.answerMessage(Answer::Ok);
+        importNow(w);
+        QCOMPARE(w->dataFile().recordCount(), before + 2);
+        const QString told = env_->dialogs.last().text;
+        QVERIFY2(told.contains(QStringLiteral("The transactions were imported"))
+                     && told.contains(QStringLiteral("likely duplicates")),
+                 qPrintable(told));
+        QVERIFY(!QFile::exists(ids));
+        QCOMPARE(QDir(env_->dir.path()).entryList({QStringLiteral("*ofxids*")},
+                                                   QDir::Files | QDir::Hidden),
+                 QStringList{});
+    }
+
     // Save File As takes the ids to the new name: the copy knows what
     // came in as well.
     void saveAsTakesTheIds()
@@ -397,5 +428,5 @@ private slots:
     }
 };
 
-QUILLARY_TEST_MAIN(TestImportOfx)
+QUILLARY_ORDINARY_USER_TEST_MAIN(TestImportOfx)
 #include "tst_importofx.moc"
