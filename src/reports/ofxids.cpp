@@ -210,10 +210,15 @@ void markImported(std::vector<ImportRow>& rows, const OfxStatement& statement,
         const OfxTransaction* t = ofxTransactionOf(statement, row);
         if (!t || t->fitId.isEmpty())
             continue;
+        // A row ofxImportRows found among the file's records is in it
+        // still; one that is not was deleted since, or the file was put
+        // back as it was before that import: the user may want it again.
+        const bool inFile = row.status == ImportRow::Status::Duplicate;
         if (const std::optional<QDate> day = ids.find(t->account, t->fitId)) {
             row.status = ImportRow::Status::Duplicate;
             row.importedBefore = true;
-            row.reason = QStringLiteral("already imported") + when(*day);
+            row.reason = QStringLiteral("already imported") + when(*day)
+                + (inFile ? QString() : QStringLiteral("; not in the file now"));
         } else if (t->correctAction == QLatin1String("REPLACE") && !t->correctFitId.isEmpty()) {
             if (const std::optional<QDate> corrected = ids.find(t->account, t->correctFitId)) {
                 row.status = ImportRow::Status::Duplicate;

@@ -122,8 +122,9 @@ bool copyOfxIdsAlong(const FileServices& files, const QString& fromData, const Q
                      QString* error = nullptr);
 
 // Marks the rows (of ofxImportRows) whose transaction came in before as
-// likely duplicates, with the day it came in; and a correction of a
-// transaction that came in before likewise. Unreadable rows and rows left
+// duplicates imported before, with the day it came in, and whether the
+// file holds it no longer (ofxImportRows found no record like it); and a
+// correction of a transaction that came in before likewise. Unreadable rows and rows left
 // out stay as they are.
 void markImported(std::vector<ImportRow>& rows, const OfxStatement& statement,
                   const ImportedIds& ids, const QLocale& locale = QLocale());

@@ -329,14 +329,14 @@ private slots:
                         .arg(int(r.status))
                         .arg(r.importedBefore ? QStringLiteral("!") : QString())
                         .arg(r.reason);
-        QCOMPARE(read, (QStringList{"1 2! already imported on 4/2/2024", "2 0 ",
+        QCOMPARE(read, (QStringList{"1 2! already imported on 4/2/2024; not in the file now", "2 0 ",
                                     "3 1 the amount is 0", "4 0 ",
                                     QStringLiteral("5 2! corrects transaction \u201C1\u201D, already "
                                                    "imported on 4/2/2024"),
                                     QStringLiteral("6 0 corrects transaction \u201C9\u201D"),
                                     QStringLiteral("7 3 the bank withdraws transaction \u201C1\u201D "
                                                    "with it"),
-                                    "8 2! already imported", "9 0 "}));
+                                    "8 2! already imported; not in the file now", "9 0 "}));
     }
 
 private:

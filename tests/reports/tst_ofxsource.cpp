@@ -132,6 +132,9 @@ private slots:
         counts.importedBefore = 1;
         QCOMPARE(plan.counts(), counts);
         QVERIFY(import.rows()[1].importedBefore);
+        // Imported, but no record of the file is like it any more.
+        QCOMPARE(import.rows()[1].reason,
+                 QStringLiteral("already imported on 1/2/2025; not in the file now"));
 
         // Ticked in again, an id known already is not remembered twice;
         // the row without an id is not remembered.
