@@ -106,6 +106,15 @@ void OfxImportWindow::buildForm()
     QStringList notes = statement.warnings;
     for (const OfxStatus& status : statement.statementErrors)
         notes << ofxStatusText(status);
+    // Records hold amounts without a currency: a foreign one is no dollar.
+    for (const OfxAccount& a : statement.accounts) {
+        if (!a.currency.isEmpty() && a.currency != QLatin1String("USD")
+            && import_.transactionCount(a.key) > 0)
+            notes << QStringLiteral("The amounts of %1 are in %2: they are taken as written, "
+                                    "not converted to dollars.")
+                         .arg(ofxAccountText(a, import_.transactionCount(a.key)),
+                              fieldText(a.currency).left(3));
+    }
     showText(notes_, notes.mid(0, 5).join(u'\n'), QStringLiteral("No notes on the file"));
     notes_->setVisible(!notes.isEmpty());
     auto* statementForm = new QFormLayout(group);

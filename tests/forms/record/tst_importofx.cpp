@@ -272,12 +272,13 @@ private slots:
         Quillary* w = openData();
         const int before = w->dataFile().recordCount();
         QStringList accounts, all, savings;
-        bool cardEnabled = true;
+        bool cardEnabled = true, notesShown = true;
         env_->dialogs.answerOpenFile(fixture(QStringLiteral("two-accounts.ofx")));
         env_->dialogs.answerModal([&](QDialog& dialog) {
             auto* account = find<QComboBox>(&dialog, "Account");
             accounts = items(account);
             cardEnabled = find<QComboBox>(&dialog, "CardName")->isEnabled();
+            notesShown = !find<QLabel>(&dialog, "Notes")->isHidden();
             all = statuses(dialog);
             account->setCurrentIndex(2);
             savings = statuses(dialog);
@@ -289,6 +290,7 @@ private slots:
                                         "Checking 4400123 (2 transactions)",
                                         "Savings 4400999 (2 transactions)"}));
         QVERIFY(!cardEnabled);
+        QVERIFY(!notesShown);
         QCOMPARE(all.size(), 4);
         QCOMPARE(savings, (QStringList{"Import, Paid to/by and Description cut to fit",
                                        "Import"}));
@@ -300,6 +302,22 @@ private slots:
         QCOMPARE(w->dataFile().recordCount(), before + 2);
         const QString b = QStringLiteral("111000025  4400999");
         QCOMPARE(ids(data_), (QStringList{b + "|1001|2026-04-02", b + "|1003|2026-04-02"}));
+    }
+
+    // A statement in euros: the window says the amounts are not dollars.
+    void foreignCurrencyNoted()
+    {
+        Quillary* w = openData();
+        QString notes;
+        env_->dialogs.answerOpenFile(fixture(QStringLiteral("comma-decimals.ofx")));
+        env_->dialogs.answerModal([&](QDialog& dialog) {
+            auto* label = find<QLabel>(&dialog, "Notes");
+            notes = label->isHidden() ? QString() : label->text();
+        });
+        importNow(w);
+        QCOMPARE(notes, QStringLiteral("The amounts of Checking 0000071234K, EUR (4 transactions) "
+                                       "are in EUR: they are taken as written, not converted to "
+                                       "dollars."));
     }
 
     // Files that give nothing to import: a message, and the data file,
