@@ -27,11 +27,23 @@ struct ReaderLimits {
     std::size_t maxTransactions = 40000;
     // Far below what the program reads back (see platform/helperprocess.h).
     std::size_t maxOutput = 24 * 1024 * 1024;
+    // The transactions libofx is given at once when a statement holds
+    // more (see readOfx); 0 gives it the whole file. libofx takes a time
+    // that grows with the square of the transactions, and some 7 ms for
+    // each file besides (it loads its DTD): parts of 1500 are about where
+    // the two cost the same, and the fewest in all.
+    std::size_t chunkSize = 1500;
+    // Processes that read the parts at once: with 2, a process of its own
+    // reads the later half (see readOfx).
+    unsigned workers = 2;
 };
 
 // Reads bytes as an OFX file. workDir is a folder of the caller's own: the
-// copy that libofx reads and libofx's temporary file are written there and
-// removed again. Never fails: what cannot be read is an error line.
+// copies that libofx reads and libofx's temporary files are written there
+// and removed again. Never fails: what cannot be read is an error line. A
+// statement of more transactions than limits.chunkSize is read in parts,
+// with limits.workers above 1 the later half in a process forked for it,
+// which ends before readOfx returns; a crash there is a crash here.
 std::string readOfx(std::string_view bytes, const std::string& workDir,
                     const ReaderLimits& limits = {});
 

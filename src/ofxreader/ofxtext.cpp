@@ -213,6 +213,35 @@ void appendDecoded(std::string& out, std::string_view text)
 // Far beyond any value of a statement; a value longer is read that far.
 constexpr std::size_t kMaxValue = 64 * 1024;
 
+// The aggregates of which libofx makes one transaction each.
+bool isTransactionAggregate(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 22> kNames = {
+        "STMTTRN",  "INVBANKTRAN", "BUYDEBT",  "BUYMF",    "BUYOPT",         "BUYOTHER",
+        "BUYSTOCK", "CLOSUREOPT",  "INCOME",   "INVEXPENSE", "JRNLFUND",     "JRNLSEC",
+        "MARGININTEREST", "REINVEST", "RETOFCAP", "SELLDEBT", "SELLMF",       "SELLOPT",
+        "SELLOTHER", "SELLSTOCK",  "SPLIT",    "TRANSFER"};
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+// Aggregates that libofx reads as a whole or for the statement: a
+// transaction aggregate that holds one of them, or its end, cannot be cut
+// out without changing what libofx finds in the rest.
+bool isStructure(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 18> kNames = {
+        "OFX",         "SIGNONMSGSRSV1", "SONRS",        "STATUS",       "STMTTRNRS",
+        "CCSTMTTRNRS", "INVSTMTTRNRS",   "STMTRS",       "CCSTMTRS",     "INVSTMTRS",
+        "BANKACCTFROM", "CCACCTFROM",    "INVACCTFROM",  "BANKTRANLIST", "INVTRANLIST",
+        "SECLIST",     "LEDGERBAL",      "AVAILBAL"};
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+
+bool isBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 } // namespace
 
 bool isValidUtf8(std::string_view bytes)
@@ -329,6 +358,8 @@ RawStatement scanRaw(std::string_view text, std::size_t limit)
     bool inTransaction = false, inPayee = false, inSignOn = false, inFi = false;
     std::string element; // the element whose value is being read
     std::string value;
+    std::string aggregate; // the transaction aggregate open, for cutting it out
+    std::size_t aggregateStart = 0;
 
     auto takeValue = [&]() {
         if (element.empty())
@@ -414,13 +445,41 @@ RawStatement scanRaw(std::string_view text, std::size_t limit)
         std::size_t nameEnd = nameStart;
         while (nameEnd < text.size() && isNameChar(text[nameEnd]))
             ++nameEnd;
-        const std::string name = upperCase(text.substr(nameStart, nameEnd - nameStart));
+        const std::string_view writtenName = text.substr(nameStart, nameEnd - nameStart);
+        const std::string name = upperCase(writtenName);
         // A tag ends at its '>', or where the next one starts when it has
         // none.
         const std::size_t close = std::min(text.find_first_of("<>", nameEnd), text.size());
-        const bool empty = close < text.size() && text[close] == '>' && text[close - 1] == '/';
-        i = close < text.size() && text[close] == '>' ? close + 1 : close;
+        const bool closed = close < text.size() && text[close] == '>';
+        const bool empty = closed && text[close - 1] == '/';
+        const std::size_t tagStart = i;
+        i = closed ? close + 1 : close;
         takeValue(); // any tag ends the value before it
+
+        // Where the transaction aggregates start and end. Anything that
+        // libofx might read otherwise than this scanner (a tag in small
+        // letters, which XML does not take for the same, one without its
+        // '>', an end tag left out) makes the text one not to be cut.
+        if (out.separable) {
+            const bool transactionTag = isTransactionAggregate(name);
+            const bool plain = closed && !empty && writtenName == name;
+            if (aggregate.empty()) {
+                if (transactionTag && !endTag && plain) {
+                    aggregate = name;
+                    aggregateStart = tagStart;
+                } else if (transactionTag) {
+                    out.separable = false;
+                }
+            } else if (endTag && name == aggregate) {
+                out.separable = plain;
+                out.aggregates.push_back({aggregateStart, i});
+                aggregate.clear();
+            } else if (isStructure(name)
+                       || (transactionTag
+                           && !(aggregate == "INVBANKTRAN" && name == "STMTTRN" && plain))) {
+                out.separable = false;
+            }
+        }
 
         if (endTag) {
             if (name == "STMTTRN" || name == "BANKTRANLIST" || name == "STMTRS"
@@ -449,6 +508,32 @@ RawStatement scanRaw(std::string_view text, std::size_t limit)
     }
     takeValue();
     endTransaction();
+    if (!aggregate.empty())
+        out.separable = false;
+    if (!out.separable)
+        out.aggregates.clear();
+    return out;
+}
+
+std::string withAggregates(std::string_view text, const std::vector<TextRange>& aggregates,
+                           std::size_t first, std::size_t last)
+{
+    std::string out;
+    std::size_t at = 0;       // the text up to here is done
+    bool keptBefore = true;   // the aggregate before at was kept, or there was none
+    for (std::size_t k = 0; k < aggregates.size(); ++k) {
+        const bool keep = k >= first && k < last;
+        const std::string_view between = text.substr(at, aggregates[k].begin - at);
+        // Blanks between aggregates are nothing to libofx; a part of a
+        // large statement would be mostly empty lines without this.
+        if (!(k > 0 && isBlank(between) && !(keptBefore && keep)))
+            out.append(between);
+        if (keep)
+            out.append(text.substr(aggregates[k].begin, aggregates[k].end - aggregates[k].begin));
+        at = aggregates[k].end;
+        keptBefore = keep;
+    }
+    out.append(text.substr(at));
     return out;
 }
 

@@ -69,11 +69,26 @@ struct RawTransaction {
     std::string checkNumber;
 };
 
+// A stretch of the text: from begin up to end.
+struct TextRange {
+    std::size_t begin = 0, end = 0;
+};
+
 struct RawStatement {
     std::vector<RawTransaction> transactions; // the first ones, up to the limit
     std::size_t count = 0;                    // all of them
     std::string fiOrg; // ORG and FID of the sign-on's FI aggregate
     std::string fiId;
+    // Each aggregate libofx makes one transaction of, from the '<' of its
+    // start tag to the '>' of its end tag, in the order of the text: a
+    // STMTTRN, an INVBANKTRAN with the STMTTRN inside, an investment
+    // transaction (BUYSTOCK, INCOME...). separable says that every one of
+    // them can be cut out of the text without touching anything else that
+    // libofx reads: each has its end tag, written as its start tag, in
+    // capitals, and holds no account, status, statement or other
+    // transaction. When it is false the ranges say nothing.
+    std::vector<TextRange> aggregates;
+    bool separable = true;
 };
 
 // Reads the tags of the (UTF-8) text up to </OFX>, SGML or XML alike:
@@ -81,6 +96,15 @@ struct RawStatement {
 // sections are text. Linear in the text's length; transactions past limit
 // are counted, not kept.
 RawStatement scanRaw(std::string_view text, std::size_t limit = SIZE_MAX);
+
+// The text with the transaction aggregates outside [first, last) of
+// aggregates (see RawStatement) cut out, with the blanks between two
+// aggregates cut out with them; everything else stays as it is. libofx
+// reads each part of a statement so cut as it reads the same part of the
+// whole: its time grows with the square of the transactions it holds at
+// once, and a large statement is read much faster in parts.
+std::string withAggregates(std::string_view text, const std::vector<TextRange>& aggregates,
+                           std::size_t first, std::size_t last);
 
 // A value as libofx keeps it: blanks, tabs and line breaks at both ends
 // dropped, and the tabs, line breaks, backspaces and form feeds inside.

@@ -13,6 +13,8 @@
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace quillary;
@@ -73,6 +75,53 @@ QString describe(const TaxRecord& r)
 QString join(const QStringList& lines)
 {
     return lines.join(u'\n');
+}
+
+// A checking statement of n transactions: enough for the helper to read
+// the later half of it in a process of its own.
+QByteArray largeStatement(int n)
+{
+    QByteArray out = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\n"
+                     "CHARSET:1252\nCOMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX>"
+                     "<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>"
+                     "20250105<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS>"
+                     "<TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD"
+                     "<BANKACCTFROM><BANKID>111000025<ACCTID>4400123<ACCTTYPE>CHECKING"
+                     "</BANKACCTFROM><BANKTRANLIST>\n";
+    for (int k = 0; k < n; ++k)
+        out += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-" + QByteArray::number(k % 900)
+            + ".25<FITID>" + QByteArray::number(k) + "<NAME>SHOP " + QByteArray::number(k)
+            + "</STMTTRN>\n";
+    return out + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+}
+
+// The process the helper started, waited for while it reads.
+qint64 workerOf(qint64 helper)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(helper);
+    while (timer.elapsed() < 5000) {
+        QFile f(children);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray pids = f.readAll().trimmed();
+            if (!pids.isEmpty())
+                return pids.split(' ').first().toLongLong();
+        }
+        QThread::usleep(200);
+    }
+    return 0;
+}
+
+// A process that is gone, or ended and not yet reaped.
+bool ended(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray stat = f.readAll();
+    const qsizetype paren = stat.lastIndexOf(')');
+    return paren < 0 || stat.mid(paren + 2, 1) == "Z";
 }
 
 } // namespace
@@ -392,6 +441,48 @@ private slots:
         // libofx leaves nothing behind in the helper's folder or elsewhere.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"statement.qfx"});
+    }
+
+    // A large statement is read in parts, the later half by a worker: the
+    // output is whole, and a worker that crashes crashes the helper, as
+    // libofx crashing in the helper itself would.
+    void worker()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.ofx"));
+        test::writeBytes(path, largeStatement(6000));
+        const OfxStatement s = read(path);
+        QVERIFY2(s.errors.isEmpty() && s.warnings.isEmpty(), qPrintable(join(render(s))));
+        QCOMPARE(s.transactions.size(), std::size_t(6000));
+        QCOMPARE(s.transactions.front().fitId, QStringLiteral("0"));
+        QCOMPARE(s.transactions.back().fitId, QStringLiteral("5999"));
+        QCOMPARE(s.transactions.back().amount, QStringLiteral("-599.25"));
+
+        QProcess helper;
+        helper.start(kHelper, {path});
+        QVERIFY(helper.waitForStarted());
+        const qint64 worker = workerOf(helper.processId());
+        QVERIFY(worker > 0);
+        QCOMPARE(::kill(pid_t(worker), SIGSEGV), 0);
+        QVERIFY(helper.waitForFinished(10000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!helper.readAllStandardOutput().contains("\nend\t"));
+    }
+
+    // The program stops a helper at its time limit; its worker goes with it.
+    void workerStopped()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.ofx"));
+        test::writeBytes(path, largeStatement(6000));
+        QProcess helper;
+        helper.start(kHelper, {path});
+        QVERIFY(helper.waitForStarted());
+        const qint64 worker = workerOf(helper.processId());
+        QVERIFY(worker > 0);
+        helper.kill();
+        QVERIFY(helper.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(ended(worker), 5000);
     }
 };
 
