@@ -167,6 +167,44 @@ int main(int argc, char* argv[])
     bench::printFigure("from the file to the import window shown, its rows painted", shown,
                        kTarget);
 
+    // Where the time goes, once more step by step (medians).
+    std::vector<double> steps[5];
+    for (int i = 0; i < kRuns; ++i) {
+        window.reset();
+        plan.reset();
+        import.reset();
+        QElapsedTimer timer;
+        timer.start();
+        OfxStatement s = readOfxStatement(kHelper, file);
+        steps[0].push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        import = std::make_unique<OfxImport>(std::move(s), std::vector<TaxRecord>{}, ids);
+        steps[1].push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        plan = std::make_unique<ImportPlan>(*import);
+        steps[2].push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        window = std::make_unique<OfxImportWindow>(*import, *plan,
+                                                   QStringLiteral("statement.ofx"), 0);
+        steps[3].push_back(timer.nsecsElapsed() / 1e6);
+        PaintWatch watch;
+        auto* table = window->findChild<QTableView*>(QStringLiteral("Preview"));
+        table->viewport()->installEventFilter(&watch);
+        timer.restart();
+        window->show();
+        while (!watch.painted && timer.elapsed() < 10000)
+            QApplication::processEvents();
+        steps[4].push_back(timer.nsecsElapsed() / 1e6);
+        table->viewport()->removeEventFilter(&watch);
+    }
+    const char* names[] = {"  of which: the helper run and its output read",
+                           "  of which: the rows made and marked against the ids",
+                           "  of which: the plan (the rules' view of the rows, the fates)",
+                           "  of which: the window built and its preview filled",
+                           "  of which: the window shown and painted"};
+    for (int i = 0; i < 5; ++i)
+        bench::printFigure(names[i], bench::median(steps[i]));
+
     auto* table = window->findChild<QTableView*>(QStringLiteral("Preview"));
     auto* account = window->findChild<QComboBox*>(QStringLiteral("Account"));
     int run = 0;

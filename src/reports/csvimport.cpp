@@ -133,8 +133,38 @@ bool isComplete(const ColumnMap& map)
                            : map.amount != kNoColumn;
 }
 
+namespace {
+
+// Whether fieldText would keep text as it is: no blank at either end, no
+// run of blanks, nothing but a plain blank between words, no control
+// character. Most texts of a statement are so, and are then kept shared.
+bool plainFieldText(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    bool blank = true; // a blank first is not plain
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ') {
+            if (blank)
+                return false;
+            blank = true;
+            continue;
+        }
+        if (u < 0x20 || u == 0x7F
+            || (u >= 0x80 && (c.isSpace() || c.category() == QChar::Other_Control)))
+            return false;
+        blank = false;
+    }
+    return !blank;
+}
+
+} // namespace
+
 QString fieldText(const QString& text)
 {
+    if (plainFieldText(text))
+        return text;
     QString out;
     out.reserve(text.size());
     bool blank = false;

@@ -293,6 +293,9 @@ int firstMatch(const std::vector<ImportRule>& rules, const RuleRow& row)
 
 std::vector<int> decide(const std::vector<ImportRule>& rules, const std::vector<RuleRow>& rows)
 {
+    // Without rules no row's texts need folding.
+    if (rules.empty())
+        return std::vector<int>(rows.size(), -1);
     std::vector<int> out;
     out.reserve(rows.size());
     Matcher matcher(rules);

@@ -103,14 +103,14 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
                     ofxPayMethod(t, account, statement.fiOrg, settings.cardName));
     record.setField(Field::Type,
                     typeFor(income ? settings.incomeType : settings.expenseType, kind));
-    record.setField(Field::Party, fieldText(t.name.isEmpty() ? t.payee : t.name));
-    record.setField(Field::Description, fieldText(t.memo.isEmpty() ? t.name : t.memo));
+    const QString party = fieldText(t.name.isEmpty() ? t.payee : t.name);
+    const QString description = fieldText(t.memo.isEmpty() ? t.name : t.memo);
+    record.setField(Field::Party, party);
+    record.setField(Field::Description, description);
     row.status = ImportRow::Status::Ready;
     // A text longer than its field is cut; the preview says which, beside
     // the file's whole text.
     QStringList cut;
-    const QString party = fieldText(t.name.isEmpty() ? t.payee : t.name);
-    const QString description = fieldText(t.memo.isEmpty() ? t.name : t.memo);
     if (party.size() > layoutOf(Field::Party).width)
         cut << QStringLiteral("Paid to/by");
     if (description.size() > layoutOf(Field::Description).width)

@@ -99,6 +99,35 @@ class TestCsvImport : public QObject {
     Q_OBJECT
 
 private slots:
+    // A statement's text as a field holds it: blanks and control characters
+    // of any script as one blank between words, none at the ends.
+    void fieldTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Office Depot #12" << "Office Depot #12";
+        QTest::newRow("blank first") << " a" << "a";
+        QTest::newRow("blank last") << "a " << "a";
+        QTest::newRow("only blanks") << "  \t " << "";
+        QTest::newRow("run of blanks") << "a  b" << "a b";
+        QTest::newRow("tab and line break") << "a\tb\r\nc" << "a b c";
+        QTest::newRow("control character") << QStringLiteral("a\u0007b") << "a b";
+        QTest::newRow("delete") << QStringLiteral("a\u007Fb") << "a b";
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << "a b";
+        QTest::newRow("C1 control") << QStringLiteral("a\u0085\u0090b") << "a b";
+        QTest::newRow("letters of other scripts") << QStringLiteral("\u00E9t\u00E9 \u65E5\u672C")
+                                                  << QStringLiteral("\u00E9t\u00E9 \u65E5\u672C");
+        QTest::newRow("ideographic space") << QStringLiteral("\u65E5\u3000\u672C")
+                                           << QStringLiteral("\u65E5 \u672C");
+    }
+    void fieldTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(fieldText(text), field);
+    }
+
     void init() { locale_ = std::make_unique<test::LocaleGuard>(QStringLiteral("en_US")); }
     void cleanup() { locale_.reset(); }
 
