@@ -75,8 +75,9 @@ void Quillary::importofx_Click()
         return;
     }
     if (statement.signOnError) {
-        tell(QStringLiteral("The bank refused the sign-on of the statement in '%1': %2\n\n"
-                            "Nothing was imported. Download the statement from the bank again.")
+        // The status says in its own words that the bank refused it.
+        tell(QStringLiteral("%2\n\nNothing was imported from '%1'. Download the statement from "
+                            "the bank again.")
                  .arg(*path, ofxStatusText(*statement.signOnError)));
         return;
     }
@@ -87,7 +88,7 @@ void Quillary::importofx_Click()
         for (const OfxStatus& status : statement.statementErrors)
             notes << ofxStatusText(status);
         if (!notes.isEmpty())
-            text += QStringLiteral("\n\nThe bank says: ") + problemsText(notes);
+            text += QStringLiteral("\n\n") + problemsText(notes);
         dialogs.message(text, Buttons::Ok, Icon::Information, kOfxImportTitle);
         return;
     }

@@ -328,8 +328,9 @@ private slots:
         QTest::addColumn<QStringList>("told");
         QTest::newRow("sign-on refused")
             << fixture(QStringLiteral("signon-error.ofx"))
-            << QStringList{"The bank refused the sign-on", "15500",
-                           "Invalid user ID or password", "Nothing was imported"};
+            << QStringList{"The bank refused the sign-on (code 15500, Signon invalid): Invalid "
+                           "user ID or password.",
+                           "Nothing was imported from"};
         QTest::newRow("no transactions")
             << fixture(QStringLiteral("no-transactions.ofx"))
             << QStringList{"holds no transactions to import"};
