@@ -458,6 +458,8 @@ private slots:
         QCOMPARE(s.transactions.back().fitId, QStringLiteral("5999"));
         QCOMPARE(s.transactions.back().amount, QStringLiteral("-599.25"));
 
+        // Large enough that the worker is still reading when it is killed.
+        test::writeBytes(path, largeStatement(30000));
         QProcess helper;
         helper.start(kHelper, {path});
         QVERIFY(helper.waitForStarted());
@@ -474,7 +476,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("large.ofx"));
-        test::writeBytes(path, largeStatement(6000));
+        test::writeBytes(path, largeStatement(30000));
         QProcess helper;
         helper.start(kHelper, {path});
         QVERIFY(helper.waitForStarted());
