@@ -114,6 +114,11 @@ HelperRun runHelper(const QString& program, const QStringList& arguments, const 
                             .arg(what, megabytes(limits.maxOutput));
             return run;
         }
+        if (limits.keepGoing && !limits.keepGoing() && process.state() != QProcess::NotRunning) {
+            stop(HelperOutcome::Cancelled);
+            run.error = QStringLiteral("%1 was stopped.").arg(what);
+            return run;
+        }
         if (deadline.hasExpired() && process.state() != QProcess::NotRunning) {
             stop(HelperOutcome::TimedOut);
             run.error = QStringLiteral("%1 took longer than %2 and was stopped.")

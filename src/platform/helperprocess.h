@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quillary {
 
@@ -23,6 +24,9 @@ struct HelperLimits {
     qint64 maxOutput = 32 * 1024 * 1024;
     // What is kept of its standard error (it is read on, never kept whole).
     qint64 maxErrorOutput = 16 * 1024;
+    // Asked every few hundredths of a second while the helper runs: false
+    // stops it (Cancelled). The caller may let its window repaint here.
+    std::function<bool()> keepGoing;
 };
 
 enum class HelperOutcome {
@@ -31,6 +35,7 @@ enum class HelperOutcome {
     Crashed,       // ended by a signal
     TimedOut,      // stopped at the time limit
     TooMuchOutput, // stopped when its output passed the limit
+    Cancelled,     // stopped when keepGoing said so
 };
 
 struct HelperRun {

@@ -99,6 +99,23 @@ private slots:
                  qPrintable(QString::number(double(std::clock() - cpu) / CLOCKS_PER_SEC)));
     }
 
+    // The caller stops a helper that hangs before its time is up: asked
+    // while it runs, and stopped when the answer is no.
+    void cancelled()
+    {
+        HelperLimits limits;
+        limits.timeoutMs = 20000;
+        int asked = 0;
+        limits.keepGoing = [&asked] { return ++asked < 4; };
+        QElapsedTimer clock;
+        clock.start();
+        const HelperRun run = child({QStringLiteral("hang")}, limits);
+        QCOMPARE(run.outcome, HelperOutcome::Cancelled);
+        QCOMPARE(run.error, QStringLiteral("The test helper was stopped."));
+        QCOMPARE(asked, 4);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void floodsItsOutput()
     {
         HelperLimits limits;

@@ -4,8 +4,8 @@
 #include "forms/record/quillary.h"
 
 #include "forms/import/ofximportwindow.h"
+#include "forms/import/ofxreadingwindow.h"
 #include "forms/record/statementfile.h"
-#include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
 #include "platform/help.h"
@@ -65,8 +65,14 @@ void Quillary::importofx_Click()
     }
     OfxStatement statement;
     {
-        BusyCursor busy;
-        statement = readOfxStatement(helperPath(QStringLiteral("quillary-ofx")), *path);
+        // The helper may take up to its time limit on a hostile file: the
+        // windows repaint meanwhile, and the user can stop it.
+        OfxReadingWindow reading(kOfxImportTitle, QFileInfo(*path).fileName(), this->window());
+        HelperLimits limits;
+        limits.keepGoing = [&reading] { return reading.keepGoing(); };
+        statement = readOfxStatement(helperPath(QStringLiteral("quillary-ofx")), *path, limits);
+        if (reading.cancelled())
+            return;
     }
     if (!statement.errors.isEmpty()) {
         tell(QStringLiteral("The file '%1' could not be read as an OFX or QFX statement:\n%2\n\n"

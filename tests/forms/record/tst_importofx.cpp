@@ -11,6 +11,7 @@
 
 #include "forms/import/importpreview.h"
 #include "forms/import/ofximportwindow.h"
+#include "forms/import/ofxreadingwindow.h"
 #include "platform/help.h"
 #include "platform/helperprocess.h"
 #include "reports/ofxids.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace quillary;
 using namespace quillary::test;
@@ -378,6 +380,49 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("stopped unexpectedly"))
                      && text.contains(QStringLiteral("Nothing was imported")),
                  qPrintable(text));
+        QCOMPARE(fileContents(data_), before);
+    }
+
+    // A reader that takes long shows a window that stops it, by its button
+    // or by Escape: nothing is imported and nothing more is said.
+    void readingCancelled_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void readingCancelled()
+    {
+        QFETCH(bool, byKey);
+        QTemporaryDir helpers;
+        const QString slow = helpers.filePath(QStringLiteral("quillary-ofx"));
+        writeBytes(slow, "#!/bin/sh\nexec sleep 30\n");
+        QVERIFY(QFile::setPermissions(slow, QFile::ReadOwner | QFile::ExeOwner));
+        setHelperFolder(helpers.path());
+        Quillary* w = openData();
+        const QByteArray before = fileContents(data_);
+        env_->dialogs.answerOpenFile(fixture(QStringLiteral("card.qfx")));
+        bool shown = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* reading = qobject_cast<OfxReadingWindow*>(QApplication::activeModalWidget());
+            if (!reading || !reading->isVisible() || shown)
+                return;
+            shown = true;
+            if (byKey)
+                QTest::keyClick(reading, Qt::Key_Escape);
+            else
+                find<QPushButton>(reading, "CancelReading")->click();
+        });
+        poll.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        importNow(w);
+        poll.stop();
+        setHelperFolder(QFileInfo(QStringLiteral(QUILLARY_OFX_HELPER)).absolutePath());
+        QVERIFY(shown);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(env_->dialogs.shown().size(), 1); // the file dialog alone
         QCOMPARE(fileContents(data_), before);
     }
 
