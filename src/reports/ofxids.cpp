@@ -3,6 +3,8 @@
 
 #include "reports/ofxids.h"
 
+#include <QHash>
+
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
 #include "reports/ofximport.h"
@@ -201,8 +203,15 @@ bool copyOfxIdsAlong(const FileServices& files, const QString& fromData, const Q
 void markImported(std::vector<ImportRow>& rows, const OfxStatement& statement,
                   const ImportedIds& ids, const QLocale& locale)
 {
-    auto when = [&locale](const QDate& day) {
-        return day.isValid() ? QStringLiteral(" on ") + shortDate(day, locale) : QString();
+    // Most rows came in on the same few days: each day's text made once.
+    QHash<QDate, QString> days;
+    auto when = [&locale, &days](const QDate& day) {
+        if (!day.isValid())
+            return QString();
+        auto known = days.constFind(day);
+        if (known == days.cend())
+            known = days.insert(day, QStringLiteral(" on ") + shortDate(day, locale));
+        return *known;
     };
     for (ImportRow& row : rows) {
         if (row.status == ImportRow::Status::Unreadable || row.status == ImportRow::Status::LeftOut)

@@ -64,8 +64,32 @@ QString ofxPayMethod(const OfxTransaction& transaction, const OfxAccount* accoun
     return {};
 }
 
-ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
-                       const OfxImportSettings& settings, const QLocale& locale)
+namespace {
+
+// The dates of a statement, each in the locale's short format once: a
+// year's statement has at most 366 of them, and the format is worked out
+// anew at each call of shortDate.
+class DateTexts {
+public:
+    explicit DateTexts(const QLocale& locale)
+        : locale_(locale)
+    {
+    }
+    QString operator()(QDate date)
+    {
+        auto known = texts_.constFind(date);
+        if (known == texts_.cend())
+            known = texts_.insert(date, shortDate(date, locale_));
+        return *known;
+    }
+
+private:
+    const QLocale& locale_;
+    QHash<QDate, QString> texts_;
+};
+
+ImportRow rowOf(const OfxTransaction& t, const OfxStatement& statement,
+                const OfxImportSettings& settings, const QLocale& locale, DateTexts& dates)
 {
     ImportRow row;
     row.status = ImportRow::Status::Unreadable;
@@ -95,7 +119,7 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
     const Kind kind{settings.business, income};
     TaxRecord& record = row.record;
     record.setKind(kind);
-    record.setField(Field::Date, shortDate(t.date, locale));
+    record.setField(Field::Date, dates(t.date));
     record.setField(Field::Amount, stored);
     record.setField(Field::Invoice, fieldText(t.checkNumber));
     const OfxAccount* account = statement.account(t.account);
@@ -142,11 +166,21 @@ ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
     return row;
 }
 
+} // namespace
+
+ImportRow ofxImportRow(const OfxTransaction& t, const OfxStatement& statement,
+                       const OfxImportSettings& settings, const QLocale& locale)
+{
+    DateTexts dates(locale);
+    return rowOf(t, statement, settings, locale, dates);
+}
+
 std::vector<ImportRow> ofxImportRows(const OfxStatement& statement, const QString& accountKey,
                                      const OfxImportSettings& settings,
                                      const DuplicateIndex& existing, const QLocale& locale)
 {
     std::vector<ImportRow> rows;
+    DateTexts dates(locale);
     // The first row of each id in each account.
     QHash<QPair<QString, QString>, int> first;
     std::vector<bool> taken(std::size_t(existing.size()) + 1, false);
@@ -154,7 +188,7 @@ std::vector<ImportRow> ofxImportRows(const OfxStatement& statement, const QStrin
         const OfxTransaction& t = statement.transactions[i];
         if (!accountKey.isEmpty() && t.account != accountKey)
             continue;
-        ImportRow row = ofxImportRow(t, statement, settings, locale);
+        ImportRow row = rowOf(t, statement, settings, locale, dates);
         row.line = int(i) + 1;
         // A row that cannot be read does not stand for its id: another of
         // the id may still come in.
