@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/fileservices.h"
+#include "platform/sidefile.h"
 #include "records/categories.h"
 
 #include <QFileInfo>
@@ -261,29 +262,22 @@ RulesFile decodeRules(const QByteArray& bytes)
 RulesFile readRulesFile(const QString& path)
 {
     RulesFile out;
-    auto unreadable = [&out](const QString& why) {
+    QByteArray bytes;
+    QString why;
+    qint64 size = 0;
+    switch (readSideFile(path, kMaxRulesFileSize, bytes, &why, &size)) {
+    case SideFileRead::Missing:
+        return out; // no rules yet
+    case SideFileRead::TooLarge:
+        out.status = RulesStatus::Damaged;
+        out.problems = {tooLarge(size)};
+        return out;
+    case SideFileRead::Unreadable:
         out.status = RulesStatus::Unreadable;
         out.problems = {why};
         return out;
-    };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return out; // missing, or a link to nothing: no rules yet
-    if (const QString why = FileServices::whyNotAFile(path); !why.isEmpty())
-        return unreadable(why);
-    // Looked at before it is read: a huge file is refused without filling
-    // memory, and again after, should it have grown in between.
-    if (info.size() > kMaxRulesFileSize) {
-        out.status = RulesStatus::Damaged;
-        out.problems = {tooLarge(info.size())};
-        return out;
-    }
-    QByteArray bytes;
-    QString why;
-    if (!FileServices::readFile(path, bytes, &why)) {
-        if (!QFileInfo::exists(path))
-            return out; // gone between the look and the read
-        return unreadable(why);
+    case SideFileRead::Read:
+        break;
     }
     return decodeRules(bytes);
 }

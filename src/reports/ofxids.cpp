@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "platform/fileservices.h"
+#include "platform/sidefile.h"
 #include "platform/localeservices.h"
 #include "reports/ofximport.h"
 
@@ -152,28 +153,22 @@ OfxIdsFile decodeOfxIds(const QByteArray& bytes)
 OfxIdsFile readOfxIdsFile(const QString& path)
 {
     OfxIdsFile out;
-    auto unreadable = [&out](const QString& why) {
+    QByteArray bytes;
+    QString why;
+    qint64 size = 0;
+    switch (readSideFile(path, kMaxOfxIdsFileSize, bytes, &why, &size)) {
+    case SideFileRead::Missing:
+        return out; // nothing imported yet
+    case SideFileRead::TooLarge:
+        out.status = OfxIdsStatus::Damaged;
+        out.problems = {tooLarge(size)};
+        return out;
+    case SideFileRead::Unreadable:
         out.status = OfxIdsStatus::Unreadable;
         out.problems = {why};
         return out;
-    };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return out; // missing, or a link to nothing: nothing imported yet
-    if (const QString why = FileServices::whyNotAFile(path); !why.isEmpty())
-        return unreadable(why);
-    // Looked at before it is read, so that a huge file never fills memory.
-    if (info.size() > kMaxOfxIdsFileSize) {
-        out.status = OfxIdsStatus::Damaged;
-        out.problems = {tooLarge(info.size())};
-        return out;
-    }
-    QByteArray bytes;
-    QString why;
-    if (!FileServices::readFile(path, bytes, &why)) {
-        if (!QFileInfo::exists(path))
-            return out; // gone between the look and the read
-        return unreadable(why);
+    case SideFileRead::Read:
+        break;
     }
     return decodeOfxIds(bytes);
 }
