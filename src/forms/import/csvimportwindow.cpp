@@ -6,6 +6,7 @@
 #include "forms/import/importdelegate.h"
 #include "forms/import/importpreview.h"
 #include "forms/import/importwidgets.h"
+#include "forms/import/recordchoices.h"
 #include "records/categories.h"
 
 #include <QButtonGroup>
@@ -165,40 +166,22 @@ void CsvImportWindow::buildForm()
     valueForm->addRow(label(values, QStringLiteral("Gro&up separator:"), group_), group_);
 
     // What the rows become.
-    auto* records = named(new QGroupBox(QStringLiteral("Records"), this), "RecordsFrame",
-                          QStringLiteral("Records"));
-    personal_ = named(new QRadioButton(QStringLiteral("Persona&l"), records), "Personal",
-                      QStringLiteral("Personal"));
-    business_ = named(new QRadioButton(QStringLiteral("Busi&ness"), records), "Business",
-                      QStringLiteral("Business"));
-    auto* scope = new QButtonGroup(this);
-    scope->addButton(personal_);
-    scope->addButton(business_);
-    kindRule_ = choices(records, "KindRule", QStringLiteral("Expense or income"),
-                        {{QStringLiteral("Minus is an expense"),
-                          int(KindRule::MinusIsExpense)},
-                         {QStringLiteral("Plus is an expense"),
-                          int(KindRule::PlusIsExpense)},
-                         {QStringLiteral("All are expenses"), int(KindRule::AllExpenses)},
-                         {QStringLiteral("All are income"), int(KindRule::AllIncome)}});
+    records_ = recordChoices(this);
+    auto* records = records_.group;
+    kindRule_ = importform::choices(records, "KindRule", QStringLiteral("Expense or income"),
+                                    {{QStringLiteral("Minus is an expense"),
+                                      int(KindRule::MinusIsExpense)},
+                                     {QStringLiteral("Plus is an expense"),
+                                      int(KindRule::PlusIsExpense)},
+                                     {QStringLiteral("All are expenses"),
+                                      int(KindRule::AllExpenses)},
+                                     {QStringLiteral("All are income"), int(KindRule::AllIncome)}});
     kindRule_->setToolTip(QStringLiteral("A bank account shows money out with a minus; a card "
                                          "statement shows charges without one."));
-    expenseType_ = named(new QComboBox(records), "ExpenseType", QStringLiteral("Expense type"));
-    incomeType_ = named(new QComboBox(records), "IncomeType", QStringLiteral("Income type"));
-    // The longest category names would otherwise set the window's width.
-    for (QComboBox* box : {kindRule_, expenseType_, incomeType_}) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(18);
-    }
-    auto* scopeRow = new QHBoxLayout;
-    scopeRow->addWidget(personal_);
-    scopeRow->addWidget(business_);
-    scopeRow->addStretch(1);
-    auto* recordForm = new QFormLayout(records);
-    recordForm->addRow(scopeRow);
-    recordForm->addRow(label(records, QStringLiteral("E&xpense or income:"), kindRule_), kindRule_);
-    recordForm->addRow(label(records, QStringLiteral("Expense t&ype:"), expenseType_), expenseType_);
-    recordForm->addRow(label(records, QStringLiteral("In&come type:"), incomeType_), incomeType_);
+    kindRule_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    kindRule_->setMinimumContentsLength(18);
+    records_.form->insertRow(1, label(records, QStringLiteral("E&xpense or income:"), kindRule_),
+                            kindRule_);
 
     // Side by side the three groups need some 1,200 pixels; on a narrower
     // screen the columns take a row of their own, so that the whole window,
@@ -224,8 +207,9 @@ void CsvImportWindow::buildForm()
     top->addLayout(middle);
     layOut(top, {encoding_, separator_, header_, dateColumn_, oneAmount_, amountColumn_,
                  debitCredit_, debitColumn_, creditColumn_, descriptionColumn_, partyColumn_,
-                 invoiceColumn_, payMethodColumn_, dateOrder_, decimal_, group_, personal_,
-                 business_, kindRule_, expenseType_, incomeType_});
+                 invoiceColumn_, payMethodColumn_, dateOrder_, decimal_, group_,
+                 records_.personal, records_.business, kindRule_, records_.expenseType,
+                 records_.incomeType});
 
     // Every change counts, by mouse, keyboard or screen reader alike.
     connect(encoding_, &QComboBox::currentIndexChanged, this, &CsvImportWindow::formatChanged);
@@ -233,7 +217,8 @@ void CsvImportWindow::buildForm()
     connect(header_, &QCheckBox::toggled, this, &CsvImportWindow::headerChanged);
     for (QComboBox* box : {dateColumn_, amountColumn_, debitColumn_, creditColumn_,
                            descriptionColumn_, partyColumn_, invoiceColumn_, payMethodColumn_,
-                           dateOrder_, group_, kindRule_, expenseType_, incomeType_})
+                           dateOrder_, group_, kindRule_, records_.expenseType,
+                           records_.incomeType})
         connect(box, &QComboBox::currentIndexChanged, this, &CsvImportWindow::settingsChanged);
     connect(decimal_, &QComboBox::currentIndexChanged, this, [this] {
         // A group separator like the decimal one would read no number.
@@ -252,7 +237,7 @@ void CsvImportWindow::buildForm()
                 settingsChanged();
         });
     }
-    connect(business_, &QRadioButton::toggled, this, [this] {
+    connect(records_.business, &QRadioButton::toggled, this, [this] {
         if (showing_)
             return;
         showing_ = true;
@@ -280,13 +265,8 @@ void CsvImportWindow::showFormat()
 
 void CsvImportWindow::fillTypes()
 {
-    const bool business = business_->isChecked();
     const ImportSettings& s = import_.settings();
-    auto fill = [](QComboBox* box, Kind kind, const QString& chosen) {
-        importform::fillTypes(box, typeList(kind), chosen, defaultType(kind));
-    };
-    fill(expenseType_, Kind{business, false}, s.business == business ? s.expenseType : QString());
-    fill(incomeType_, Kind{business, true}, s.business == business ? s.incomeType : QString());
+    records_.fillTypes(s.business, s.expenseType, s.incomeType);
 }
 
 void CsvImportWindow::showSettings()
@@ -314,7 +294,7 @@ void CsvImportWindow::showSettings()
     select(dateOrder_, int(s.dateOrder));
     select(decimal_, QString(s.number.decimal));
     select(group_, s.number.group.isNull() ? QString() : QString(s.number.group));
-    (s.business ? business_ : personal_)->setChecked(true);
+    (s.business ? records_.business : records_.personal)->setChecked(true);
     select(kindRule_, int(s.kindRule));
     fillTypes();
     showing_ = was;
@@ -336,10 +316,10 @@ ImportSettings CsvImportWindow::settingsFromControls() const
     s.number.decimal = decimal_->currentData().toString().at(0);
     const QString group = group_->currentData().toString();
     s.number.group = group.isEmpty() ? QChar() : group.at(0);
-    s.business = business_->isChecked();
+    s.business = records_.business->isChecked();
     s.kindRule = KindRule(kindRule_->currentData().toInt());
-    s.expenseType = expenseType_->currentText();
-    s.incomeType = incomeType_->currentText();
+    s.expenseType = records_.expenseType->currentText();
+    s.incomeType = records_.incomeType->currentText();
     return s;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/import/importwindow.h"
+#include "forms/import/recordchoices.h"
 #include "reports/importplan.h"
 
 #include <memory>
@@ -79,11 +80,8 @@ private:
     QComboBox* decimal_ = nullptr;
     QComboBox* group_ = nullptr;
 
-    QRadioButton* personal_ = nullptr;
-    QRadioButton* business_ = nullptr;
+    RecordChoices records_;
     QComboBox* kindRule_ = nullptr;
-    QComboBox* expenseType_ = nullptr;
-    QComboBox* incomeType_ = nullptr;
 };
 
 } // namespace quillary

@@ -39,7 +39,8 @@ QString importStatusText(const ImportRow& row, const RowFate& fate)
     }
     // A row read from both ends, or whose texts were cut, is to be checked
     // before it is imported.
-    return row.reason.isEmpty() ? QStringLiteral("Import") : QStringLiteral("Import, ") + row.reason;
+    return row.reason.isEmpty() ? QStringLiteral("Import")
+                                : QStringLiteral("Import, ") + row.reason;
 }
 
 QString ruleText(const ImportRule& rule)

@@ -4,9 +4,7 @@
 #include "forms/import/ofximportwindow.h"
 
 #include "forms/import/importwidgets.h"
-#include "records/categories.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -124,38 +122,17 @@ void OfxImportWindow::buildForm()
     statementForm->addRow(notes_);
 
     // What the rows become.
-    auto* records = named(new QGroupBox(QStringLiteral("Records"), this), "RecordsFrame",
-                          QStringLiteral("Records"));
-    personal_ = named(new QRadioButton(QStringLiteral("Persona&l"), records), "Personal",
-                      QStringLiteral("Personal"));
-    business_ = named(new QRadioButton(QStringLiteral("Busi&ness"), records), "Business",
-                      QStringLiteral("Business"));
-    auto* scope = new QButtonGroup(this);
-    scope->addButton(personal_);
-    scope->addButton(business_);
-    expenseType_ = named(new QComboBox(records), "ExpenseType", QStringLiteral("Expense type"));
-    incomeType_ = named(new QComboBox(records), "IncomeType", QStringLiteral("Income type"));
-    for (QComboBox* box : {expenseType_, incomeType_}) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(18);
-    }
-    auto* scopeRow = new QHBoxLayout;
-    scopeRow->addWidget(personal_);
-    scopeRow->addWidget(business_);
-    scopeRow->addStretch(1);
-    auto* recordForm = new QFormLayout(records);
-    recordForm->addRow(scopeRow);
-    recordForm->addRow(label(records, QStringLiteral("Expense t&ype:"), expenseType_), expenseType_);
-    recordForm->addRow(label(records, QStringLiteral("In&come type:"), incomeType_), incomeType_);
+    records_ = recordChoices(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(group, 1);
-    top->addWidget(records, 1);
-    layOut(top, {account_, cardName_, personal_, business_, expenseType_, incomeType_});
+    top->addWidget(records_.group, 1);
+    layOut(top, {account_, cardName_, records_.personal, records_.business, records_.expenseType,
+                 records_.incomeType});
 
     showing_ = true;
     const OfxImportSettings& s = import_.settings();
-    (s.business ? business_ : personal_)->setChecked(true);
+    (s.business ? records_.business : records_.personal)->setChecked(true);
     fillTypes();
     select(account_, import_.account());
     showCard();
@@ -164,9 +141,9 @@ void OfxImportWindow::buildForm()
     // Every change counts, by mouse, keyboard or screen reader alike.
     connect(account_, &QComboBox::currentIndexChanged, this, &OfxImportWindow::accountChanged);
     connect(cardName_, &QComboBox::editTextChanged, this, &OfxImportWindow::settingsChanged);
-    for (QComboBox* box : {expenseType_, incomeType_})
+    for (QComboBox* box : {records_.expenseType, records_.incomeType})
         connect(box, &QComboBox::currentIndexChanged, this, &OfxImportWindow::settingsChanged);
-    connect(business_, &QRadioButton::toggled, this, [this] {
+    connect(records_.business, &QRadioButton::toggled, this, [this] {
         if (showing_)
             return;
         showing_ = true;
@@ -178,13 +155,8 @@ void OfxImportWindow::buildForm()
 
 void OfxImportWindow::fillTypes()
 {
-    const bool business = business_->isChecked();
     const OfxImportSettings& s = import_.settings();
-    auto fill = [](QComboBox* box, Kind kind, const QString& chosen) {
-        importform::fillTypes(box, typeList(kind), chosen, defaultType(kind));
-    };
-    fill(expenseType_, Kind{business, false}, s.business == business ? s.expenseType : QString());
-    fill(incomeType_, Kind{business, true}, s.business == business ? s.incomeType : QString());
+    records_.fillTypes(s.business, s.expenseType, s.incomeType);
 }
 
 void OfxImportWindow::showCard()
@@ -219,9 +191,9 @@ void OfxImportWindow::settingsChanged()
     if (showing_)
         return;
     OfxImportSettings s;
-    s.business = business_->isChecked();
-    s.expenseType = expenseType_->currentText();
-    s.incomeType = incomeType_->currentText();
+    s.business = records_.business->isChecked();
+    s.expenseType = records_.expenseType->currentText();
+    s.incomeType = records_.incomeType->currentText();
     if (cardName_->isEnabled())
         s.cardName = cardName_->currentText();
     else

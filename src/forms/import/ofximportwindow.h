@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/import/importwindow.h"
+#include "forms/import/recordchoices.h"
 #include "reports/ofxsource.h"
 
 class QComboBox;
@@ -47,10 +48,7 @@ private:
     QComboBox* account_ = nullptr;
     QComboBox* cardName_ = nullptr;
     QLabel* notes_ = nullptr;
-    QRadioButton* personal_ = nullptr;
-    QRadioButton* business_ = nullptr;
-    QComboBox* expenseType_ = nullptr;
-    QComboBox* incomeType_ = nullptr;
+    RecordChoices records_;
 };
 
 // How the window names an account in its list: its type, its number and
