@@ -6,6 +6,7 @@
 #include "ofxreader/ofxoutput.h"
 #include "ofxreader/ofxparts.h"
 #include "ofxreader/ofxtext.h"
+#include "ofxreader/ofxvalues.h"
 
 #include <libofx/libofx.h>
 

@@ -18,10 +18,10 @@
 //     posted (libofx gives a point in time, moved by the time zone written
 //     after it), the amount (libofx gives a binary fraction), the payee's
 //     name (libofx leaves the PAYEE aggregate out) and the institution;
-//     and the name, memo and check number for when libofx loses them.
+//     and the name, memo and check number for when libofx loses them (the
+//     date and amount as written are made values in ofxvalues.h).
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,16 +109,5 @@ std::string withAggregates(std::string_view text, const std::vector<TextRange>& 
 // A value as libofx keeps it: blanks, tabs and line breaks at both ends
 // dropped, and the tabs, line breaks, backspaces and form feeds inside.
 std::string libofxStrip(std::string_view value);
-
-// The date a DTPOSTED names, as written (YYYYMMDD, then anything: the time
-// and its zone do not move the day), as YYYY-MM-DD; none when its first
-// eight characters are no date of the calendar.
-std::optional<std::string> isoDate(std::string_view written);
-
-// An amount as exact decimal text ("-1234.5"): a sign, digits and a '.' or
-// ',' before the decimals; where both marks appear, the last is the decimal
-// mark and the others separate groups of three digits. None for anything
-// else.
-std::optional<std::string> decimalAmount(std::string_view written);
 
 } // namespace quillary::ofxreader

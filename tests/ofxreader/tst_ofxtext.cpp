@@ -8,6 +8,7 @@
 
 #include "ofxreader/ofxoutput.h"
 #include "ofxreader/ofxtext.h"
+#include "ofxreader/ofxvalues.h"
 #include "support/testenv.h"
 
 using namespace quillary;
