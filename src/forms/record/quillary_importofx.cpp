@@ -47,15 +47,14 @@ void Quillary::importofx_Click()
         return;
 
     // Only an ordinary file of a statement's size goes to the reader: a
-    // named pipe would keep it waiting until its time is up.
-    QByteArray bytes;
-    QString error;
-    if (!readStatement(*path, bytes, &error)) {
+    // named pipe would keep it waiting until its time is up. The reader
+    // reads it; whether it can is its answer.
+    if (const QString why = whyNoStatement(*path); !why.isEmpty()) {
         tell(QStringLiteral("The file '%1' could not be read: %2.\n\nNothing was imported.")
-                 .arg(*path, error));
+                 .arg(*path, why));
         return;
     }
-    bytes.clear();
+    QString error;
     std::vector<TaxRecord> existing;
     if (!file_.readAll(existing)) {
         tell(QStringLiteral("The records of '%1' could not be read to compare the transactions "

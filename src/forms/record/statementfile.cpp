@@ -9,28 +9,39 @@
 
 namespace quillary {
 
-bool readStatement(const QString& path, QByteArray& bytes, QString* error)
+namespace {
+
+QString tooLarge(qint64 size)
+{
+    return QStringLiteral("at %1 MB it is far larger than a statement").arg(size / (1024 * 1024));
+}
+
+} // namespace
+
+QString whyNoStatement(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
-        *error = QStringLiteral("there is no such file");
-        return false;
-    }
-    if (!info.isFile()) {
-        *error = QStringLiteral("it is not an ordinary file");
-        return false;
-    }
-    auto tooLarge = [error](qint64 size) {
-        *error = QStringLiteral("at %1 MB it is far larger than a statement")
-                     .arg(size / (1024 * 1024));
-        return false;
-    };
+    if (!info.exists())
+        return QStringLiteral("there is no such file");
+    if (!info.isFile())
+        return QStringLiteral("it is not an ordinary file");
     if (info.size() > kMaxImportBytes)
         return tooLarge(info.size());
+    return {};
+}
+
+bool readStatement(const QString& path, QByteArray& bytes, QString* error)
+{
+    if (const QString why = whyNoStatement(path); !why.isEmpty()) {
+        *error = why;
+        return false;
+    }
     if (!FileServices::readFile(path, bytes, error))
         return false;
-    if (bytes.size() > kMaxImportBytes)
-        return tooLarge(bytes.size());
+    if (bytes.size() > kMaxImportBytes) {
+        *error = tooLarge(bytes.size());
+        return false;
+    }
     return true;
 }
 

@@ -17,5 +17,8 @@ inline constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
 // for a writer) is not read. False with the reason, in words that follow
 // "could not be read: ".
 bool readStatement(const QString& path, QByteArray& bytes, QString* error);
+// Why path is no statement to hand to a reader of its own (no file, no
+// ordinary file, far too large), in the same words; empty when it may be.
+QString whyNoStatement(const QString& path);
 
 } // namespace quillary

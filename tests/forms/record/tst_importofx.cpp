@@ -361,6 +361,27 @@ private slots:
         QCOMPARE(QDir(env_->dir.path()).entryList(QDir::Files), files);
     }
 
+    // A statement the user may not read: the reader says so, and nothing
+    // is imported.
+    void unreadableStatement()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("locked.qfx"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("card.qfx")), path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        Quillary* w = openData();
+        const QByteArray before = fileContents(data_);
+        env_->dialogs.answerOpenFile(path);
+        env_->dialogs.answerMessage(Answer::Ok);
+        importNow(w);
+        const QString text = env_->dialogs.last().text;
+        QVERIFY2(text.contains(QStringLiteral("could not be read"))
+                     && text.contains(QStringLiteral("Nothing was imported")),
+                 qPrintable(text));
+        QCOMPARE(fileContents(data_), before);
+        QVERIFY(!QFile::exists(ofxIdsPath(data_)));
+    }
+
     // A reader that crashes on the file is a message, never the program's
     // end; nothing is imported.
     void readerCrashes()
