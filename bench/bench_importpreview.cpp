@@ -77,29 +77,6 @@ std::vector<ImportRule> rules(QRandomGenerator& rng)
     return list;
 }
 
-double untilPainted(QTableView* table, const std::function<void()>& step)
-{
-    PaintWatch watch;
-    table->viewport()->installEventFilter(&watch);
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    table->viewport()->update();
-    while (!watch.painted && timer.elapsed() < 10000)
-        QApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    table->viewport()->removeEventFilter(&watch);
-    return ms;
-}
-
-double median(const std::function<double()>& run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i)
-        ms.push_back(run());
-    return bench::median(ms);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,7 +95,7 @@ int main(int argc, char* argv[])
                 int(plan.size()), kRules, kRuns);
 
     int run = 0;
-    const double changed = median([&] {
+    const double changed = bench::medianOf(kRuns, [&] {
         // Each run another rule's text, as an edit in the rules window.
         std::vector<ImportRule> edited = list;
         edited[std::size_t(run++ % kRules)].text = QStringLiteral("spotify");
@@ -128,14 +105,14 @@ int main(int argc, char* argv[])
 
     table->selectAll();
     bool out = true;
-    const double ticked = median([&] {
+    const double ticked = bench::medianOf(kRuns, [&] {
         auto* button = window.findChild<QPushButton*>(out ? QStringLiteral("LeaveOutSelected")
                                                           : QStringLiteral("ImportSelected"));
         out = !out;
         return untilPainted(table, [&] { button->click(); });
     });
     bench::printFigure("every row ticked in or out (all selected)", ticked);
-    const double categorised = median([&] {
+    const double categorised = bench::medianOf(kRuns, [&] {
         return untilPainted(table, [&] {
             window.findChild<QPushButton*>(QStringLiteral("SetCategory"))->click();
         });

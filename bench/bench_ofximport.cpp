@@ -80,29 +80,6 @@ QByteArray statement(QRandomGenerator& rng)
     return text;
 }
 
-double untilPainted(QTableView* table, const std::function<void()>& step)
-{
-    PaintWatch watch;
-    table->viewport()->installEventFilter(&watch);
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    table->viewport()->update();
-    while (!watch.painted && timer.elapsed() < 10000)
-        QApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    table->viewport()->removeEventFilter(&watch);
-    return ms;
-}
-
-double median(const std::function<double()>& run)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i)
-        ms.push_back(run());
-    return bench::median(ms);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -132,18 +109,14 @@ int main(int argc, char* argv[])
                 "before, %d runs each, median\n\n",
                 kTransactions, ids.size(), kRuns);
 
-    const double read = median([&] {
-        QElapsedTimer timer;
-        timer.start();
-        const OfxStatement s = readOfxStatement(kHelper, file);
-        return timer.nsecsElapsed() / 1e6;
-    });
+    const double read =
+        bench::medianMs(kRuns, [&] { const OfxStatement s = readOfxStatement(kHelper, file); });
     bench::printFigure("the file read by the helper and its output read back", read);
 
     std::unique_ptr<OfxImport> import;
     std::unique_ptr<ImportPlan> plan;
     std::unique_ptr<OfxImportWindow> window;
-    const double shown = median([&] {
+    const double shown = bench::medianOf(kRuns, [&] {
         window.reset();
         plan.reset();
         import.reset();
@@ -208,7 +181,7 @@ int main(int argc, char* argv[])
     auto* table = window->findChild<QTableView*>(QStringLiteral("Preview"));
     auto* account = window->findChild<QComboBox*>(QStringLiteral("Account"));
     int run = 0;
-    const double switched = median([&] {
+    const double switched = bench::medianOf(kRuns, [&] {
         const int to = 1 + run++ % 2;
         return untilPainted(table, [&] { account->setCurrentIndex(to); });
     });

@@ -14,13 +14,17 @@
 #include "records/datafile.h"
 #include "session/appstate.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QPrinter>
 #include <QString>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +42,23 @@ public:
     }
     bool painted = false;
 };
+
+// Runs step, then the event loop until the table has painted; the time
+// that took, in milliseconds.
+inline double untilPainted(QTableView* table, const std::function<void()>& step)
+{
+    PaintWatch watch;
+    table->viewport()->installEventFilter(&watch);
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    table->viewport()->update();
+    while (!watch.painted && timer.elapsed() < 10000)
+        QApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    table->viewport()->removeEventFilter(&watch);
+    return ms;
+}
 
 
 // Any box would mean the run went wrong: report it and answer No.

@@ -36,6 +36,16 @@ inline double medianMs(int runs, const std::function<void()>& run)
     return median(ms);
 }
 
+// The median of runs figures that run measures itself, in milliseconds
+// (the time until a window has painted, say).
+inline double medianOf(int runs, const std::function<double()>& run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i)
+        ms.push_back(run());
+    return median(ms);
+}
+
 // One figure of a benchmark, beside its target when it has one.
 inline void printFigure(const char* what, double ms, double target = 0)
 {
