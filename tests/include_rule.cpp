@@ -4,19 +4,26 @@
 // Reads every #include "..." under src/ and fails when a folder includes a
 // folder it may not. Each layer includes only the layers below it:
 //
-//   app      forms, session, platform, reports, receipts, records
-//   forms    session, platform, reports, receipts, records
-//   session  platform, records
-//   reports  records, the Core-only platform services
-//   receipts records, the Core-only platform services
-//   records  the Core-only platform services
-//   platform nothing of the program; the Core-only services not even the
-//            rest of the platform folder
-//   ofxreader nothing of the program (the quillary-ofx helper: the program
-//            reads its output, never its code)
+//   app        forms, session, platform, statements, tax, reports, receipts,
+//              records
+//   forms      session, platform, statements, tax, reports, receipts, records
+//   session    platform, records
+//   statements reports, records, the Core-only platform services
+//   tax        reports, records, the Core-only platform services
+//   reports    records, the Core-only platform services
+//   receipts   records, the Core-only platform services
+//   records    the Core-only platform services
+//   platform   nothing of the program; the Core-only services not even the
+//              rest of the platform folder
+//   ofxreader  nothing of the program (the quillary-ofx helper: the program
+//              reads its output, never its code)
 //
-// Usage: include_rule <src folder> <Core-only platform header>...
-// The Core-only headers are the ones the build puts into the Core library.
+// Statements coming in and the tax year going out stand side by side: a
+// bank's statement is read without the tax forms, and the forms are filled
+// without knowing how a record came in.
+//
+// Usage: include_rule <src folder> <Core-only platform file>...
+// The Core-only files are the ones the build puts into the Core library.
 
 #include <algorithm>
 #include <filesystem>
@@ -35,9 +42,11 @@ namespace {
 // What a folder may include besides itself. "platform-core" stands for the
 // Core-only platform headers, "platform" for the whole platform folder.
 const std::map<std::string, std::set<std::string>> kAllowed = {
-    {"app", {"forms", "session", "platform", "reports", "receipts", "records"}},
-    {"forms", {"session", "platform", "reports", "receipts", "records"}},
+    {"app", {"forms", "session", "platform", "statements", "tax", "reports", "receipts", "records"}},
+    {"forms", {"session", "platform", "statements", "tax", "reports", "receipts", "records"}},
     {"session", {"platform", "records"}},
+    {"statements", {"reports", "records", "platform-core"}},
+    {"tax", {"reports", "records", "platform-core"}},
     {"reports", {"records", "platform-core"}},
     {"receipts", {"records", "platform-core"}},
     {"records", {"platform-core"}},
@@ -56,15 +65,15 @@ std::string firstPart(const std::string& path)
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
-        std::cerr << "usage: include_rule <src folder> <Core-only platform header>...\n";
+        std::cerr << "usage: include_rule <src folder> <Core-only platform file>...\n";
         return 2;
     }
     const fs::path src = argv[1];
-    std::set<std::string> coreHeaders;
+    std::set<std::string> coreFiles;
     for (int i = 2; i < argc; ++i)
-        coreHeaders.insert(argv[i]);
-    if (coreHeaders.empty()) {
-        std::cerr << "no Core-only platform headers given\n";
+        coreFiles.insert(argv[i]);
+    if (coreFiles.empty()) {
+        std::cerr << "no Core-only platform files given\n";
         return 2;
     }
 
@@ -88,7 +97,7 @@ int main(int argc, char* argv[])
             ++offences;
             continue;
         }
-        const bool coreFile = coreHeaders.count(fs::path(name).replace_extension(".h").generic_string()) > 0;
+        const bool coreFile = coreFiles.count(name) > 0;
         std::ifstream in(file);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
@@ -102,7 +111,7 @@ int main(int argc, char* argv[])
                 layer = folder; // a file next to this one
             bool ok = layer == folder || rule->second.count(layer) > 0;
             if (layer == "platform") {
-                const bool core = coreHeaders.count(target) > 0;
+                const bool core = coreFiles.count(target) > 0;
                 if (folder == "platform")
                     ok = !coreFile || core;
                 else if (!ok)

@@ -7,7 +7,7 @@
 // record a line, its fields separated by tabs, the first field naming the
 // record. A backslash, tab, line feed and carriage return inside a field are
 // written \\, \t, \n and \r. The program reads it in
-// reports/ofxstatement.cpp; the two must change together, and the version
+// statements/ofxstatement.cpp; the two must change together, and the version
 // with them.
 //
 //   quillary-ofx  VERSION                      the first line; VERSION is 1

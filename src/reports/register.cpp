@@ -5,7 +5,7 @@
 
 #include "records/categories.h"
 #include "records/cp1252.h"
-#include "reports/summary.h"
+#include "reports/figures.h"
 #include "reports/totals.h"
 
 #include <QSet>

@@ -3,11 +3,12 @@
 
 #pragma once
 
-// reports/: reports over the records of a data file, as plain functions
+// reports/: the listings of a data file's records, as plain functions
 // without widgets: the totals of one category with a running total, the
-// listing of every record that "Print All" prints, the year summary and the
-// years of records; CSV export is to come here. It uses the records and the
-// platform's Core services only.
+// listing of every record that "Print All" prints, the years of records,
+// the register's rows and the CSV written out. It uses the records and the
+// platform's Core services only; the statements coming in (statements/)
+// and the tax year going out (tax/) build on it.
 
 #include "platform/localeservices.h"
 #include "records/taxrecord.h"

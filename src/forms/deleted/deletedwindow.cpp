@@ -4,7 +4,7 @@
 #include "forms/deleted/deletedwindow.h"
 
 #include "platform/localeservices.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

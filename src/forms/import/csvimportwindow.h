@@ -5,7 +5,7 @@
 
 #include "forms/import/importwindow.h"
 #include "forms/import/recordchoices.h"
-#include "reports/importplan.h"
+#include "statements/importplan.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "forms/import/importruleswindow.h"
 #include "platform/localeservices.h"
 #include "records/categories.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QBrush>
 #include <QGuiApplication>

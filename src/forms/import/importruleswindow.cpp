@@ -4,7 +4,7 @@
 #include "forms/import/importruleswindow.h"
 
 #include "forms/import/named.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 #include "forms/import/ruleeditor.h"
 
 #include <QAbstractTableModel>

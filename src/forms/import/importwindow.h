@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "reports/importplan.h"
+#include "statements/importplan.h"
 
 #include <QDialog>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "forms/import/importpreview.h"
 #include "forms/import/importwidgets.h"
 #include "records/categories.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>

@@ -5,7 +5,7 @@
 
 #include "forms/import/importwindow.h"
 #include "forms/import/recordchoices.h"
-#include "reports/ofxsource.h"
+#include "statements/ofxsource.h"
 
 class QComboBox;
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include "forms/import/named.h"
 #include "records/categories.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QComboBox>
 #include <QGridLayout>

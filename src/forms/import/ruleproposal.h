@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "reports/importrules.h"
+#include "statements/importrules.h"
 
 #include <QDialog>
 #include <QStringList>

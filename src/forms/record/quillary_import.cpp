@@ -9,9 +9,9 @@
 #include "platform/fileservices.h"
 #include "platform/help.h"
 #include "records/maintenance.h"
-#include "reports/csvimport.h"
-#include "reports/importplan.h"
-#include "reports/importrulesfile.h"
+#include "statements/csvimport.h"
+#include "statements/importplan.h"
+#include "statements/importrulesfile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

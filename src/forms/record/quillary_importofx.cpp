@@ -11,9 +11,9 @@
 #include "platform/help.h"
 #include "platform/helperprocess.h"
 #include "platform/localeservices.h"
-#include "reports/importrulesfile.h"
-#include "reports/ofxids.h"
-#include "reports/ofxsource.h"
+#include "statements/importrulesfile.h"
+#include "statements/ofxids.h"
+#include "statements/ofxsource.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "forms/record/quillary.h"
 
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QAction>
 #include <QKeyEvent>

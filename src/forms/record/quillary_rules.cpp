@@ -10,8 +10,8 @@
 #include "platform/fileservices.h"
 #include "platform/help.h"
 #include "platform/menus.h"
-#include "reports/csvimport.h"
-#include "reports/importrulesfile.h"
+#include "statements/csvimport.h"
+#include "statements/importrulesfile.h"
 
 #include <QAction>
 #include <QFileInfo>

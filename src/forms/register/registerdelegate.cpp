@@ -5,7 +5,7 @@
 
 #include "forms/register/registermodel.h"
 #include "records/categories.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 #include "forms/register/registermodel.h"
 #include "platform/dialogs.h"
 #include "records/categories.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

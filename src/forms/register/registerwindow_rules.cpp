@@ -6,8 +6,8 @@
 #include "forms/record/quillary.h"
 #include "forms/register/registermodel.h"
 #include "platform/dialogs.h"
-#include "reports/importrules.h"
-#include "reports/importrulesfile.h"
+#include "statements/importrules.h"
+#include "statements/importrulesfile.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "reports/summarylayout.h"
+#include "tax/summarylayout.h"
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>

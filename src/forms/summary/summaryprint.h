@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/printer.h"
-#include "reports/summarylayout.h"
+#include "tax/summarylayout.h"
 
 namespace quillary {
 

@@ -8,7 +8,7 @@
 // index and hands over a count per record.
 
 #include "receipts/receiptstore.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 
 #include <QString>
 #include <vector>

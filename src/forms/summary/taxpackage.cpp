@@ -5,10 +5,10 @@
 
 #include "platform/localeservices.h"
 #include "reports/exports.h"
-#include "reports/summary.h"
-#include "reports/taxexport.h"
-#include "reports/taxlines.h"
-#include "reports/txf.h"
+#include "tax/summary.h"
+#include "tax/taxexport.h"
+#include "tax/taxlines.h"
+#include "tax/txf.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -14,7 +14,8 @@
 #include "platform/menus.h"
 #include "platform/printer.h"
 #include "reports/exports.h"
-#include "reports/summarylayout.h"
+#include "tax/summarylayout.h"
+#include "tax/summarytable.h"
 
 #include <QAction>
 #include <QCheckBox>

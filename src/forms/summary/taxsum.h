@@ -5,8 +5,8 @@
 
 #include "session/appstate.h"
 #include "records/datafile.h"
-#include "reports/summary.h"
-#include "reports/worksheet.h"
+#include "tax/summary.h"
+#include "tax/worksheet.h"
 
 #include <QDialog>
 

@@ -10,7 +10,7 @@
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
 #include "reports/exports.h"
-#include "reports/taxexport.h"
+#include "tax/taxexport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,149 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/posixio.h"
+
+#include "platform/errors.h"
+#include "platform/fileservices.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillary::posixio {
+
+// Which file a descriptor is open on, however its path was spelled.
+FileId fileId(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+// pread/pwrite: one system call per record, no shared file position, and
+// nothing kept in the process between calls.
+qint64 readAt(int fd, char* data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done > 0 ? done : -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+bool writeAt(int fd, const char* data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t put = ::pwrite(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+QString systemError(int code)
+{
+    return qt_error_string(code);
+}
+
+// Which file a path names now; following links, as opening it would.
+FileId pathId(const QString& path, int* error)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        *error = errno;
+        return {};
+    }
+    *error = 0;
+    return {st.st_dev, st.st_ino, true};
+}
+
+// Closes fd and reports what close() reports: some file systems only tell
+// at the close that a write could not be stored.
+bool closeChecked(int fd)
+{
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+// The whole of the file open as fd, from its start; errno tells why not.
+bool readWhole(int fd, QByteArray& contents)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
+    const qint64 got = readAt(fd, data.data(), data.size(), 0);
+    if (got < 0)
+        return false;
+    data.truncate(qsizetype(got));
+    contents = std::move(data);
+    return true;
+}
+
+// What a name stands for when it is not an ordinary file, in words.
+QString notAFile(const QString& path, mode_t mode)
+{
+    const QString what = S_ISDIR(mode)    ? QStringLiteral("a folder")
+                       : S_ISFIFO(mode)   ? QStringLiteral("a named pipe (FIFO)")
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? QStringLiteral("a device")
+                       : S_ISSOCK(mode)   ? QStringLiteral("a socket")
+                                          : QStringLiteral("no ordinary file");
+    return QStringLiteral("'%1' is %2, not a data file").arg(path, what);
+}
+
+// Opens path (flags: O_RDONLY or O_RDWR, O_CREAT) if it is an ordinary file,
+// without waiting: should a named pipe take the file's place between the
+// look and the open, the open does not wait for a writer. -1 on failure.
+int openOrdinaryFile(const QString& path, int flags, QString* error)
+{
+    if (const QString why = FileServices::whyNotAFile(path); !why.isEmpty()) {
+        setError(error, why);
+        return -1;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        setError(error, systemError(errno));
+        return -1;
+    }
+    struct stat st {};
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        const int code = errno;
+        ::close(fd);
+        setError(error, looked ? notAFile(path, st.st_mode) : systemError(code));
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0)
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+// The path a replacement is written to: a symbolic link is followed, so the
+// link stays and the file it names gets the new content.
+QString replacementTarget(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+} // namespace quillary::posixio

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// What a year's records give tax software: one TXF summary record for each
+// category that has records and a reference number in the year's table,
+// with the records behind it as detail records; and, in words, what was
+// left out and why, for the user to enter by hand.
+
+#include "tax/summary.h"
+#include "tax/taxlines.h"
+#include "tax/txf.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace quillary {
+
+struct TxfExport {
+    std::vector<TxfItem> items;
+    // "Depreciation (business expense): no TXF reference number", one a
+    // category, in the order of the summary; then the records not counted.
+    QStringList leftOut;
+    int details = 0; // records written as detail records
+};
+
+// The year's categories as TXF items, in the order of the summary; totals
+// as the summary shows them, signed by the table. The TXF numbers that
+// carry a payer's name (interest, dividends) get the category's name.
+TxfExport txfExport(const DatedRecords& records, int year, const TaxLineTable& table,
+                    const QLocale& locale = QLocale());
+
+} // namespace quillary
