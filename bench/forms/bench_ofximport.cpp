@@ -17,7 +17,7 @@
 #include "benchstats.h"
 
 #include "forms/import/ofximportwindow.h"
-#include "reports/ofxsource.h"
+#include "statements/ofxsource.h"
 
 #include <QApplication>
 #include <QComboBox>

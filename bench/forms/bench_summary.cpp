@@ -24,7 +24,7 @@
 #include "receipts/receiptstore.h"
 #include "records/categories.h"
 #include "records/datafile.h"
-#include "reports/summary.h"
+#include "tax/summary.h"
 #include "session/appstate.h"
 
 #include <QAction>

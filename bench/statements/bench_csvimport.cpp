@@ -14,7 +14,7 @@
 #include "platform/localeservices.h"
 #include "records/datafile.h"
 #include "records/maintenance.h"
-#include "reports/csvimport.h"
+#include "statements/csvimport.h"
 #include "benchstats.h"
 
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 // Usage: bench_importrules
 
 #include "benchstats.h"
-#include "reports/importrules.h"
+#include "statements/importrules.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -14,7 +14,7 @@
 // Usage: bench_txf
 
 #include "benchstats.h"
-#include "reports/txf.h"
+#include "tax/txf.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

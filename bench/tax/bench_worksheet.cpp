@@ -18,9 +18,9 @@
 
 #include "platform/localeservices.h"
 #include "records/categories.h"
-#include "reports/summary.h"
-#include "reports/taxexport.h"
-#include "reports/worksheet.h"
+#include "tax/summary.h"
+#include "tax/taxexport.h"
+#include "tax/worksheet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
