@@ -6,38 +6,28 @@
 // Print All lists it, searched, totalled for every kind and type, summed up
 // for its years, exported as CSV, shown in the register (every order, a
 // filter, every cell), the kind and type of many records changed and taken
-// back, sorted both ways and a record deleted. Nothing may crash, leak or hang, and the
-// results must be the ones a plain reading of the file gives: the sorts
-// and the delete keep every record, in the order the file's own fields
-// call for.
+// back, sorted both ways and a record deleted. Nothing may crash, leak or
+// hang, and the results must be the ones a plain reading of the file gives:
+// the sorts and the delete keep every record, in the order the file's own
+// fields call for. Each of these is also fuzzed on its own, from memory, by
+// a focused sibling (fuzz_records, fuzz_totals, fuzz_register, fuzz_sorts,
+// fuzz_export), which runs many times more inputs in the same time.
 
-#include "fuzzing.h"
+#include "recordchecks.h"
 
 #include "platform/fileservices.h"
-#include "platform/localeservices.h"
-#include "records/categories.h"
-#include "records/cp1252.h"
-#include "records/datafile.h"
 #include "records/bulkchanges.h"
+#include "records/datafile.h"
 #include "records/maintenance.h"
-#include "records/search.h"
-#include "reports/csv.h"
-#include "reports/exports.h"
-#include "reports/register.h"
-#include "reports/summary.h"
-#include "reports/totals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <limits>
-#include <numeric>
 #include <unistd.h>
 
 using namespace quillary;
-using quillary::fuzz::localeFor;
+using namespace quillary::fuzz;
 
 namespace {
 
@@ -66,193 +56,6 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-std::vector<QByteArray> recordsOf(const QByteArray& contents)
-{
-    std::vector<QByteArray> out;
-    for (qsizetype at = 0; at + kRecordLength <= contents.size(); at += kRecordLength)
-        out.push_back(contents.mid(at, kRecordLength));
-    return out;
-}
-
-QByteArray joined(const std::vector<QByteArray>& records)
-{
-    QByteArray out;
-    for (const QByteArray& r : records)
-        out += r;
-    return out;
-}
-
-// The orders as their definitions state them: each record's key read on
-// its own, then a stable sort by the keys.
-template <typename KeyOf>
-std::vector<QByteArray> sortedBy(const std::vector<QByteArray>& records, KeyOf keyOf)
-{
-    using Key = decltype(keyOf(records.front()));
-    std::vector<std::pair<Key, QByteArray>> keyed;
-    for (const QByteArray& r : records)
-        keyed.emplace_back(keyOf(r), r);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<QByteArray> out;
-    for (auto& [key, r] : keyed)
-        out.push_back(r);
-    return out;
-}
-
-std::vector<QByteArray> sortedByDate(const std::vector<QByteArray>& records, const QLocale& locale)
-{
-    if (records.empty())
-        return records;
-    return sortedBy(records, [&](const QByteArray& r) {
-        const auto date = parseDate(TaxRecord::fromBytes(r).field(Field::Date), locale);
-        return date ? date->toJulianDay() : std::numeric_limits<qint64>::max();
-    });
-}
-
-std::vector<QByteArray> sortedByType(const std::vector<QByteArray>& records)
-{
-    if (records.empty())
-        return records;
-    return sortedBy(records, [](const QByteArray& r) {
-        const TaxRecord t = TaxRecord::fromBytes(r);
-        return t.field(Field::Kind) + t.field(Field::Type) + t.field(Field::Date)
-            + t.field(Field::Invoice);
-    });
-}
-
-void checkSearch(const std::vector<TaxRecord>& records, const std::uint8_t* data, size_t size)
-{
-    for (const QString& text : {QStringLiteral("a"), QStringLiteral("Rent"), QStringLiteral(" "),
-                                QStringLiteral("\u00df"), QStringLiteral("\u20ac"),
-                                QStringLiteral("/20")}) {
-        for (const TaxRecord& r : records)
-            recordMatches(r, text);
-    }
-    if (records.empty() || size < 2)
-        return;
-    // A piece of a field is found in its record, in any case of its
-    // letters where the case has a single letter for each.
-    const TaxRecord& first = records.front();
-    const Field fields[] = {Field::Date,      Field::Amount, Field::Invoice, Field::PayMethod,
-                            Field::Type,      Field::Party,  Field::Description};
-    const Field f = fields[data[0] % std::size(fields)];
-    const QString field = first.field(f);
-    const qsizetype start = data[1] % field.size();
-    const qsizetype length = 1 + data[size - 1] % (field.size() - start);
-    const QString piece = field.mid(start, length);
-    FUZZ_CHECK(recordMatches(first, piece), piece);
-    bool ascii = true;
-    for (QChar c : piece)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        FUZZ_CHECK(recordMatches(first, piece.toUpper()), piece);
-        FUZZ_CHECK(recordMatches(first, piece.toLower()), piece);
-    }
-}
-
-void checkTotals(const std::vector<TaxRecord>& records, const QLocale& locale)
-{
-    for (char code : {'0', '1', '2', '3'}) {
-        // All types, each listed type the records hold, and one they do not.
-        const QStringList& listed = typeList(*kindFromCode(code));
-        QStringList types{kAllTypes, listed.first()};
-        for (const TaxRecord& r : records)
-            if (r.kindCode() == code && listed.contains(trimBlanks(r.field(Field::Type))))
-                types << trimBlanks(r.field(Field::Type));
-        types.removeDuplicates();
-        for (const QString& type : types) {
-            const Totals totals = computeTotals(records, {code, type}, locale);
-            std::size_t rows = 0;
-            std::optional<Currency> sum = Currency{};
-            for (const TaxRecord& r : records) {
-                if (r.kindCode() != code
-                    || (type != kAllTypes && trimBlanks(r.field(Field::Type)) != type))
-                    continue;
-                ++rows;
-                const CurrencyResult amount = textToCurrency(r.field(Field::Amount), locale);
-                if (sum && amount.ok())
-                    sum = addCurrency(*sum, amount.value);
-            }
-            FUZZ_CHECK(totals.rows.size() == rows, type);
-            FUZZ_CHECK(totals.total == sum, type);
-            if (!totals.rows.empty())
-                FUZZ_CHECK(totals.rows.back()[ColTotal]
-                               == (sum ? currencyToText(*sum, locale) : kOutOfRange),
-                           totals.rows.back()[ColTotal]);
-        }
-    }
-    // A kind code the program never writes matches nothing.
-    FUZZ_CHECK(computeTotals(records, {std::nullopt, kAllTypes}, locale).rows.empty(), QString());
-}
-
-// The years of the records and the year summary: for all years, each
-// kind's figure is the totals window's total of the kind.
-void checkSummary(const std::vector<TaxRecord>& records, const QLocale& locale)
-{
-    const DatedRecords dated(records, locale);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto date = parseDate(records[i].field(Field::Date), locale);
-        FUZZ_CHECK(dated.yearOf(i) == (date ? std::optional<int>(date->year()) : std::nullopt),
-                   records[i].field(Field::Date));
-    }
-    const Summary all = computeSummary(dated, std::nullopt, locale);
-    for (const SummarySection& section : all.sections) {
-        const Totals totals = computeTotals(records, {kindCode(section.kind), kAllTypes}, locale);
-        FUZZ_CHECK(section.total == totals.total, sectionTitle(section.kind));
-    }
-    int shown = 0;
-    for (int year : dated.years()) {
-        if (++shown > 3)
-            break;
-        computeSummary(dated, year, locale);
-    }
-}
-
-// The records as a CSV file: one row for each.
-void checkExport(const std::vector<TaxRecord>& records, const QLocale& locale)
-{
-    const CsvTable table = recordsTable(records, locale);
-    FUZZ_CHECK(table.rows.size() == records.size(), QString());
-    FUZZ_CHECK(encodeCsv(table).startsWith("\xEF\xBB\xBF"), QString());
-}
-
-// The register: each order holds every record once, a filter lets a part
-// of them through in that order, every cell has its text and the copied
-// rows one line each.
-void checkRegister(const std::vector<TaxRecord>& records, const std::uint8_t* data,
-                   std::size_t size, const QLocale& locale)
-{
-    const RegisterData table(records, locale);
-    const QCollator collator(locale);
-    std::vector<int> all(records.size());
-    std::iota(all.begin(), all.end(), 0);
-    for (int column = 0; column < kRegisterColumns; ++column) {
-        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            std::vector<int> sorted =
-                registerOrder(table, RegisterColumn(column), order, collator);
-            std::sort(sorted.begin(), sorted.end());
-            FUZZ_CHECK(sorted == all, QString::number(column));
-        }
-    }
-    RegisterFilter filter;
-    filter.text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(std::min<std::size_t>(size, 3)));
-    filter.needsAttention = size % 2 == 1;
-    const std::vector<int> shown = registerShown(table, all, filter);
-    FUZZ_CHECK(std::is_sorted(shown.begin(), shown.end()) && shown.size() <= all.size(),
-               filter.text);
-    for (int i : shown)
-        FUZZ_CHECK(registerAccepts(table, std::size_t(i), filter), QString::number(i));
-    for (std::size_t i = 0; i < records.size(); ++i)
-        for (int column = 0; column < kRegisterColumns; ++column) {
-            registerCellText(table, i, RegisterColumn(column), locale);
-            registerCellProblem(table, i, RegisterColumn(column));
-        }
-    registerTotal(table, all);
-    FUZZ_CHECK(registerTabText(table, all, locale).count(QLatin1Char('\n'))
-                   == qsizetype(records.size()) + 1,
-               QString());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
@@ -265,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             return 0;
     }
     // The locale the dates are read in, chosen by the bytes too.
-    const QLocale& locale =
-        localeFor(std::uint8_t(std::accumulate(data, data + size, 0u) & 0xff));
+    const QLocale& locale = localeOfBytes(data, size);
 
     FileServices files;
     DataFile file(files);

@@ -15,10 +15,10 @@
 
 #include "platform/localeservices.h"
 #include "records/categories.h"
-#include "reports/ofxids.h"
-#include "reports/ofxsource.h"
-#include "reports/ofximport.h"
-#include "reports/ofxstatement.h"
+#include "statements/ofxids.h"
+#include "statements/ofxsource.h"
+#include "statements/ofximport.h"
+#include "statements/ofxstatement.h"
 
 #include <QRegularExpression>
 

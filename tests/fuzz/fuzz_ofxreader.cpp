@@ -15,7 +15,7 @@
 
 #include "ofxreader/ofxreader.h"
 #include "ofxreader/ofxtext.h"
-#include "reports/ofxstatement.h"
+#include "statements/ofxstatement.h"
 
 #include <cstdlib>
 #include <unistd.h>

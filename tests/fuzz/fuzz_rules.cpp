@@ -13,7 +13,7 @@
 #include "fuzzing.h"
 
 #include "records/categories.h"
-#include "reports/importrulesfile.h"
+#include "statements/importrulesfile.h"
 
 #include <algorithm>
 
