@@ -100,7 +100,7 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+QUILLARY_TEST_ENTRY(argc, argv)
 {
     qputenv("QT_SCALE_FACTOR", "2");
     quillary::test::isolateTestProcess();

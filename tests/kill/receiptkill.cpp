@@ -206,7 +206,7 @@ int runParent()
     int failures = 0;
     std::printf("Receipt kill test: every write of an attach and of an edit, killed before "
                 "and during it.\n");
-    for (const QString op : {QStringLiteral("attach"), QStringLiteral("edit")}) {
+    for (const QString& op : {QStringLiteral("attach"), QStringLiteral("edit")}) {
         int kills = 0;
         int tied = 0;
         for (int step = 1;; ++step) {

@@ -8,8 +8,8 @@
 // sign-on's refusal; and files that are no statements, too large, not files
 // at all, or made to trouble libofx, each with a clear answer in time.
 
-#include "reports/ofximport.h"
-#include "reports/ofxstatement.h"
+#include "statements/ofximport.h"
+#include "statements/ofxstatement.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>

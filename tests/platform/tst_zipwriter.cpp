@@ -261,7 +261,7 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+QUILLARY_TEST_ENTRY(argc, argv)
 {
     if (const int code = runAsOrdinaryUser(); code >= 0)
         return code;

@@ -231,7 +231,7 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+QUILLARY_TEST_ENTRY(argc, argv)
 {
     if (qEnvironmentVariableIsSet(kChildMode))
         return runChild(qgetenv(kChildMode), qEnvironmentVariable(kChildFile));

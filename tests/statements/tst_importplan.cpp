@@ -5,7 +5,7 @@
 // choices make of it, in that order of weight; the counts of the summary
 // line; which changes keep the user's choices and which forget them.
 
-#include "reports/importplan.h"
+#include "statements/importplan.h"
 #include "support/records.h"
 #include "support/testenv.h"
 

@@ -7,7 +7,7 @@
 // of an import as the rules see them, and the rules applied to records of
 // a file, byte for byte. The rules file is tried in tst_importrulesfile.
 
-#include "reports/importrules.h"
+#include "statements/importrules.h"
 #include "records/categories.h"
 #include "support/records.h"
 #include "support/testenv.h"

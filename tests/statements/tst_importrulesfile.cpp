@@ -6,7 +6,7 @@
 // (refused whole, or one rule left out and named), the atomic write, the
 // leftovers of a killed write, and the rules taken along by Save File As.
 
-#include "reports/importrulesfile.h"
+#include "statements/importrulesfile.h"
 #include "platform/fileservices.h"
 #include "support/testenv.h"
 

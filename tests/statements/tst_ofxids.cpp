@@ -7,9 +7,9 @@
 // and its leftovers, the file taken along by Save File As, and the rows of
 // a statement marked as imported before.
 
-#include "reports/ofxids.h"
+#include "statements/ofxids.h"
 #include "platform/fileservices.h"
-#include "reports/ofximport.h"
+#include "statements/ofximport.h"
 #include "support/testenv.h"
 
 #include <QDir>

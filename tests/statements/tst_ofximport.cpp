@@ -7,7 +7,7 @@
 // what cannot be read and what is left out; the rows of a statement with
 // the ids it repeats and the records of the file it repeats.
 
-#include "reports/ofximport.h"
+#include "statements/ofximport.h"
 #include "records/categories.h"
 #include "support/testenv.h"
 

@@ -6,7 +6,7 @@
 // each row (the whole texts, not the cut ones), the plan's counts of rows
 // imported before, and the ids of the rows taken in.
 
-#include "reports/ofxsource.h"
+#include "statements/ofxsource.h"
 
 #include "support/testenv.h"
 

@@ -7,7 +7,7 @@
 // damaged lines, too long lines and too many transactions; and what the
 // bank says of the sign-on and of each statement.
 
-#include "reports/ofxstatement.h"
+#include "statements/ofxstatement.h"
 #include "support/testenv.h"
 
 using namespace quillary;

@@ -6,9 +6,9 @@
 // service's holds and releases; and every statement of tests/fixtures/csv
 // imported as it is guessed, then imported again.
 
-#include "reports/csvimport.h"
-#include "reports/paymentholds.h"
-#include "reports/statementshapes.h"
+#include "statements/csvimport.h"
+#include "statements/paymentholds.h"
+#include "statements/statementshapes.h"
 #include "support/records.h"
 #include "support/testenv.h"
 

@@ -12,6 +12,8 @@
 // root is given up (see SmallDisk). Where root cannot be given up, the tests
 // run as root and those that need an ordinary user skip, saying why.
 
+#include "support/testmain.h"
+
 #include <QString>
 #include <QTest>
 
@@ -37,7 +39,7 @@ bool isOrdinaryUser(QString* why = nullptr);
 
 // Like QUILLARY_TEST_MAIN, run as an ordinary user (see above).
 #define QUILLARY_ORDINARY_USER_TEST_MAIN(TestObject)                                     \
-    int main(int argc, char* argv[])                                                     \
+    QUILLARY_TEST_ENTRY(argc, argv)                                                      \
     {                                                                                    \
         if (const int code = quillary::test::runAsOrdinaryUser(); code >= 0)             \
             return code;                                                                 \

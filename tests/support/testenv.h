@@ -9,6 +9,7 @@
 
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +69,7 @@ FileServices::FaultInjector failWritesUnder(const QString& folder);
 // Like QTEST_GUILESS_MAIN, with the process isolated before the application
 // starts: for tests of the layers without widgets.
 #define QUILLARY_CORE_TEST_MAIN(TestObject)                                              \
-    int main(int argc, char* argv[])                                                     \
+    QUILLARY_TEST_ENTRY(argc, argv)                                                      \
     {                                                                                    \
         quillary::test::isolateTestProcess();                                            \
         QCoreApplication app(argc, argv);                                                \

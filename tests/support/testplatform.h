@@ -14,7 +14,9 @@
 #include "support/records.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <vector>
@@ -59,11 +61,21 @@ public:
     AppState state;
 };
 
+// A window's action by its object name, or null, with a warning that names
+// it.
+inline QAction* action(QObject* window, const char* name)
+{
+    auto* a = window->findChild<QAction*>(QString::fromLatin1(name));
+    if (!a)
+        qWarning("no action %s", name);
+    return a;
+}
+
 } // namespace quillary::test
 
 // Like QTEST_MAIN, with the process isolated before the application starts.
 #define QUILLARY_TEST_MAIN(TestObject)                                                   \
-    int main(int argc, char* argv[])                                                     \
+    QUILLARY_TEST_ENTRY(argc, argv)                                                      \
     {                                                                                    \
         quillary::test::isolateTestProcess();                                            \
         QApplication app(argc, argv);                                                    \

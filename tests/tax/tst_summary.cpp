@@ -6,8 +6,8 @@
 // agreement with the totals window's computation.
 #include "reports/totals.h"
 #include "records/categories.h"
-#include "reports/summary.h"
-#include "reports/summarylayout.h"
+#include "tax/summary.h"
+#include "tax/summarylayout.h"
 #include "support/testenv.h"
 
 #include <QRandomGenerator>

@@ -8,10 +8,10 @@
 // worksheet's page and the CSV export.
 
 #include "records/categories.h"
-#include "reports/exports.h"
-#include "reports/summary.h"
-#include "reports/summarylayout.h"
-#include "reports/worksheet.h"
+#include "tax/summarytable.h"
+#include "tax/summary.h"
+#include "tax/summarylayout.h"
+#include "tax/worksheet.h"
 #include "support/testenv.h"
 
 #include <QRegularExpression>

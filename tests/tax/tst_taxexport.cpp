@@ -6,10 +6,10 @@
 // behind it as details adding up to it; what is left out named with its
 // reason; hostile texts of records never breaking the file.
 
-#include "reports/summary.h"
-#include "reports/taxexport.h"
+#include "tax/summary.h"
+#include "tax/taxexport.h"
 #include "support/testenv.h"
-#include "txfreader.h"
+#include "tax/txfreader.h"
 
 using namespace quillary;
 using namespace quillary::test;

@@ -3,7 +3,7 @@
 
 #include "records/categories.h"
 #include "records/taxrecord.h"
-#include "reports/taxlines.h"
+#include "tax/taxlines.h"
 #include "support/testenv.h"
 
 #include <QJsonArray>

@@ -6,8 +6,8 @@
 // (txfreader.h) and compared record by record with what was exported, sign
 // included; texts that try to break the file; amounts and file names.
 
-#include "reports/txf.h"
-#include "reports/txfreader.h"
+#include "tax/txf.h"
+#include "tax/txfreader.h"
 #include "support/testenv.h"
 
 #include <limits>

@@ -7,8 +7,8 @@
 // this year and the flags of what to check before filing.
 
 #include "records/categories.h"
-#include "reports/summary.h"
-#include "reports/worksheet.h"
+#include "tax/summary.h"
+#include "tax/worksheet.h"
 #include "support/testenv.h"
 
 #include <QRegularExpression>

@@ -125,14 +125,6 @@ public:
     int ended = 0;
 };
 
-inline QAction* action(QObject* form, const char* name)
-{
-    auto* a = form->findChild<QAction*>(QString::fromLatin1(name));
-    if (!a)
-        qWarning("no action %s", name);
-    return a;
-}
-
 inline QMenu* fileMenuOf(Quillary* w)
 {
     return w->findChild<QMenu*>(QStringLiteral("fil"));

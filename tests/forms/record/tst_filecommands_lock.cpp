@@ -359,7 +359,7 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+QUILLARY_TEST_ENTRY(argc, argv)
 {
     if (argc == 3
         && (qstrcmp(argv[1], "--hold-lock") == 0 || qstrcmp(argv[1], "--crash-with-lock") == 0

@@ -332,7 +332,7 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+QUILLARY_TEST_ENTRY(argc, argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
         QCoreApplication app(argc, argv);

@@ -14,7 +14,7 @@
 #include "forms/import/ofxreadingwindow.h"
 #include "platform/help.h"
 #include "platform/helperprocess.h"
-#include "reports/ofxids.h"
+#include "statements/ofxids.h"
 #include "support/ordinaryuser.h"
 
 #include <QComboBox>

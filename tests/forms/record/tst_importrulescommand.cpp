@@ -13,7 +13,7 @@
 #include "forms/import/importruleswindow.h"
 #include "forms/import/ruleeditor.h"
 #include "records/categories.h"
-#include "reports/importrulesfile.h"
+#include "statements/importrulesfile.h"
 #include "support/ordinaryuser.h"
 #include "support/smalldisk.h"
 

@@ -12,7 +12,7 @@
 #include "forms/import/importpreview.h"
 #include "forms/import/ruleeditor.h"
 #include "forms/import/ruleproposal.h"
-#include "reports/importrulesfile.h"
+#include "statements/importrulesfile.h"
 #include "support/smalldisk.h"
 
 #include <QApplication>

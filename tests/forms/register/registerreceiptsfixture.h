@@ -13,7 +13,7 @@
 #include "forms/register/registerwindow.h"
 #include "receipts/receiptstore.h"
 #include "records/categories.h"
-#include "reports/importrulesfile.h"
+#include "statements/importrulesfile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,8 +26,9 @@
 
 namespace quillary::test {
 
-// Records 5 and 6 are alike in every byte: they share their receipts.
-inline std::vector<TaxRecord> receiptRecords()
+// The records of the register's receipts tests. Records 5 and 6 are alike
+// in every byte: they share their receipts.
+inline std::vector<TaxRecord> registerRecords()
 {
     const TaxRecord pens =
         makeRecord('2', "6/2/2024", "40", "", "Visa", "Supplies", "Stationer", "pens");
@@ -46,11 +47,6 @@ inline std::vector<TaxRecord> receiptRecords()
 
 // How many receipts each of them is given, by record index.
 inline constexpr int kAttached[] = {2, 0, 1, 0, 1, 0};
-
-inline QAction* action(QObject* w, const char* name)
-{
-    return w->findChild<QAction*>(QString::fromLatin1(name));
-}
 
 inline QList<int> shownNumbers(RegisterWindow* r)
 {
@@ -106,7 +102,7 @@ struct RegisterReceiptsFixture {
     {
         file_ = dataFolder.isEmpty() ? env_->path(QStringLiteral("tax.dat"))
                                      : QDir(dataFolder).filePath(QStringLiteral("tax.dat"));
-        const std::vector<TaxRecord> records = receiptRecords();
+        const std::vector<TaxRecord> records = registerRecords();
         writeBytes(file_, bytesOf(records));
         names_.assign(records.size(), {});
         for (std::size_t i = 0; i < records.size(); ++i) {

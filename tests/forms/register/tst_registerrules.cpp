@@ -12,7 +12,7 @@
 #include "forms/register/registermodel.h"
 #include "forms/register/registerwindow.h"
 #include "platform/menus.h"
-#include "reports/importrulesfile.h"
+#include "statements/importrulesfile.h"
 #include "support/smalldisk.h"
 
 #include <QAccessible>
@@ -85,11 +85,6 @@ std::vector<ImportRule> theRules()
         categorising(QStringLiteral("acme"), W::Party, S::MoneyOut, Kind{false, false},
                      QStringLiteral("Other")),
     };
-}
-
-QAction* action(QObject* w, const char* name)
-{
-    return w->findChild<QAction*>(QString::fromLatin1(name));
 }
 
 QByteArray withField(QByteArray file, int number, Field field, const QString& value)

@@ -58,11 +58,6 @@ std::vector<TaxRecord> registerRecords()
     };
 }
 
-QAction* action(QObject* w, const char* name)
-{
-    return w->findChild<QAction*>(QString::fromLatin1(name));
-}
-
 QString cell(RegisterWindow* r, int row, RegisterColumn column)
 {
     return r->model()->index(row, int(column)).data().toString();

@@ -7,7 +7,7 @@
 #include "forms/summary/taxsum.h"
 #include "forms/totals/totalsfixture.h"
 #include "records/categories.h"
-#include "reports/summarylayout.h"
+#include "tax/summarylayout.h"
 #include "support/pythoncsv.h"
 #include "support/accessibility.h"
 #include "support/smalldisk.h"

@@ -9,10 +9,10 @@
 #include "forms/summary/summarymodel.h"
 #include "forms/summary/taxsum.h"
 #include "forms/totals/totalsfixture.h"
-#include "reports/worksheet.h"
+#include "tax/worksheet.h"
 #include "support/smalldisk.h"
 
-#include "../../reports/txfreader.h"
+#include "tax/txfreader.h"
 
 #include <QAction>
 #include <QCheckBox>
