@@ -113,9 +113,10 @@ sanitizer_environment() {
 
 sanitize_build() {
     # A debug build (Qt's own checks in its headers on), lightly optimised
-    # so that the whole suite stays quick.
+    # so that the whole suite stays quick; line tables are all a finding's
+    # stack needs.
     local flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-    configure "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=Debug \
+    configure "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
     cmake --build "$SANITIZE_DIR" -j2 --target quillary_tests
 }
@@ -134,7 +135,9 @@ sanitize_run() {
 # never in the sources. A crash, a leak, a sanitizer finding or one input
 # taking over a second fails it.
 fuzz_build() {
-    configure "$FUZZ_DIR" -DQUILLARY_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+    # Optimised a little, as libFuzzer advises: at -O0 a target ran three to
+    # five times fewer inputs in its time.
+    configure "$FUZZ_DIR" -DQUILLARY_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
         -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14
     cmake --build "$FUZZ_DIR" -j2
 }
@@ -165,7 +168,13 @@ fuzz_run() {
     jobs=$(nproc 2>/dev/null || echo 1)
     rm -rf "$FUZZ_DIR/results"
     mkdir -p "$FUZZ_DIR/results"
-    sanitizer_environment
+    # The sanitizers stop at the first finding, leaks included, as in the
+    # tests; but a fuzz run keeps two frames of where memory was allocated,
+    # not thirty: recording the deep stacks took half the time of some
+    # targets. Run an artifact again (build-fuzz/tests/fuzz/fuzz_NAME FILE)
+    # for the whole stack.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1:malloc_context_size=2}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/bin/llvm-symbolizer-14}
     local targets=()
     for target in "$FUZZ_DIR"/tests/fuzz/fuzz_*; do

@@ -93,4 +93,29 @@ inline ImportSettings changedSettings(ImportSettings s, int bits, int columns)
     return s;
 }
 
+// A statement's table from the bytes, no CSV reading: a row a line, its
+// cells split at commas; with header, the first line names the columns.
+// (fuzz_csvtext fuzzes the reading.)
+inline ImportTable tableOfLines(const std::uint8_t* data, std::size_t size, bool header)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    ImportTable table;
+    table.header = header;
+    int line = 0;
+    int width = 0;
+    for (const QString& cells : text.split(u'\n')) {
+        ++line;
+        const QStringList fields = cells.split(u',');
+        if (header && line == 1) {
+            table.columns = fields;
+            continue;
+        }
+        table.rows.push_back({line, fields});
+        width = std::max(width, int(fields.size()));
+    }
+    for (int i = int(table.columns.size()); i < width; ++i)
+        table.columns << QStringLiteral("Column %1").arg(i + 1);
+    return table;
+}
+
 } // namespace quillary::fuzz

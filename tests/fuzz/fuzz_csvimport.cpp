@@ -10,8 +10,8 @@
 // the program reads back: a kind code of the four, a date of its locale, a
 // positive amount; the counts agree with the records; duplicates point
 // back; holds are left out in pairs. Its focused siblings fuzz the reading
-// of the text (fuzz_csvtext) and the conversion of a table's rows
-// (fuzz_csvrows) on their own.
+// of the text (fuzz_csvtext), the settings a table suggests (fuzz_csvguess)
+// and the conversion of a table's rows (fuzz_csvrows) on their own.
 
 #include "csvchecks.h"
 

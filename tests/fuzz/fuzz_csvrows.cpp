@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: The Quillary developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A statement's table, whatever its cells, and what its rows become: the
-// first byte chooses the locale and the user's changes to the settings the
-// table suggests, the rest are the rows, a line each, their cells split at
-// commas (no CSV reading: fuzz_csvtext fuzzes that). Every record is one
-// the program reads back, each row has its reason, and the counts agree
-// with the records. The focused sibling of fuzz_csvimport.
+// What a statement's rows become under the user's settings: the first
+// byte chooses the locale, the second and third the columns, the date
+// order, the number format, the kind rule and whether holds are left out;
+// the rest are the table's rows, a line each, cells split at commas.
+// Every record is one the program reads back, each row not imported as it
+// was has its reason, and the counts agree with the records. The focused
+// sibling of fuzz_csvimport, with fuzz_csvtext and fuzz_csvguess.
 
 #include "csvchecks.h"
 
@@ -15,41 +16,23 @@ using namespace quillary::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    if (size < 1)
+    if (size < 3)
         return 0;
-    const std::uint8_t choice = data[0];
-    const QLocale& locale = localeFor(choice);
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    ImportTable table;
-    table.header = choice & 0x80;
-    int line = 0;
-    int width = 0;
-    for (const QString& cells : text.split(u'\n')) {
-        ++line;
-        const QStringList fields = cells.split(u',');
-        if (table.header && table.columns.isEmpty()) {
-            table.columns = fields;
-            continue;
-        }
-        table.rows.push_back({line, fields});
-        width = std::max(width, int(fields.size()));
+    const QLocale& locale = localeFor(data[0]);
+    const ImportTable table = tableOfLines(data + 3, size - 3, data[1] & 0x80);
+    const int columns = int(table.columns.size());
+    ImportSettings settings = changedSettings({}, data[1] | 2, columns);
+    if (columns > 0) {
+        settings.columns.date = data[2] % columns;
+        settings.columns.party = (data[2] >> 4) % columns;
     }
-    for (int i = int(table.columns.size()); i < width; ++i)
-        table.columns << QStringLiteral("Column %1").arg(i + 1);
-
-    const DuplicateIndex existing(existingRecords(locale), locale);
-    const ImportSettings guessed = guessSettings(table, {}, locale);
-    const int bits = choice >> 1;
-    for (const ImportSettings& settings :
-         {guessed, changedSettings(guessed, bits, int(table.columns.size()))}) {
-        const std::vector<ImportRow> rows = convertRows(table, settings, existing, locale);
-        FUZZ_CHECK(rows.size() == table.rows.size(), QString::number(rows.size()));
-        checkRows(rows, 0, locale);
-        std::vector<bool> keep(rows.size());
-        if (!keep.empty())
-            keep[std::size_t(bits) % keep.size()] = true;
-        checkCounts(rows, keep, settings);
-    }
+    const DuplicateIndex index(existingRecords(locale), locale);
+    const std::vector<ImportRow> rows = convertRows(table, settings, index, locale);
+    FUZZ_CHECK(rows.size() == table.rows.size(), QString::number(rows.size()));
+    checkRows(rows, 0, locale);
+    std::vector<bool> keep(rows.size());
+    if (!keep.empty())
+        keep[std::size_t(data[2]) % keep.size()] = true;
+    checkCounts(rows, keep, settings);
     return 0;
 }

@@ -10,8 +10,9 @@
 // hang, and the results must be the ones a plain reading of the file gives:
 // the sorts and the delete keep every record, in the order the file's own
 // fields call for. Each of these is also fuzzed on its own, from memory, by
-// a focused sibling (fuzz_records, fuzz_totals, fuzz_register, fuzz_sorts,
-// fuzz_export), which runs many times more inputs in the same time.
+// a focused sibling (fuzz_records, fuzz_totals, fuzz_summary,
+// fuzz_register, fuzz_registerview, fuzz_sorts, fuzz_export), which runs
+// many times more inputs in the same time.
 
 #include "recordchecks.h"
 

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const QLocale& locale = localeOfBytes(data, size);
     const std::vector<TaxRecord> records = recordsFrom(data, size);
     const AmountReader readAmount(locale);
-    const DateReader readDate(locale);
+    const DateReader& readDate = dateReaderFor(locale);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TaxRecord& r = records[i];
         FUZZ_CHECK(r.bytes() == QByteArray(reinterpret_cast<const char*>(data) + i * kRecordLength,

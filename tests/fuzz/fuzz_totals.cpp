@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A data file's records, from memory, totalled as the totals window totals
-// them for every kind and type, and summed up for their years: each
-// listing's rows and total are a plain reading's, and for all years each
-// kind's figure in the summary is the totals window's total of the kind.
-// The focused sibling of fuzz_datafile.
+// them: for the kind the last byte chooses, of all types, of each listed
+// type the records hold and of one they do not, the listing's rows and
+// total are a plain reading's. The focused sibling of fuzz_datafile.
 
 #include "recordchecks.h"
 
@@ -14,9 +13,9 @@ using namespace quillary::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
+    if (size < 1)
+        return 0;
     const QLocale& locale = localeOfBytes(data, size);
-    const std::vector<TaxRecord> records = recordsFrom(data, size);
-    checkTotals(records, locale);
-    checkSummary(records, locale);
+    checkTotalsOfKind(recordsFrom(data, size), char('0' + data[size - 1] % 4), locale);
     return 0;
 }

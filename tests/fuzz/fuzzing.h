@@ -6,6 +6,8 @@
 // What the fuzz targets share: the locales every text is read under, and a
 // check that stops the run (a finding) when a property does not hold.
 
+#include "platform/localeservices.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
@@ -32,6 +34,20 @@ inline const std::array<QLocale, 4>& locales()
 inline const QLocale& localeFor(std::uint8_t choice)
 {
     return locales()[choice % locales().size()];
+}
+
+// The date reader of one of the locales above, built once: a reader reads
+// its locale's formats when it is built, which costs a fuzz target more
+// than every date of an input. It reads as parseDate(text, locale) does.
+inline const DateReader& dateReaderFor(const QLocale& locale)
+{
+    static const std::array<DateReader, 4> readers{DateReader(locales()[0]), DateReader(locales()[1]),
+                                                   DateReader(locales()[2]), DateReader(locales()[3])};
+    for (std::size_t i = 0; i < locales().size(); ++i)
+        if (&locale == &locales()[i])
+            return readers[i];
+    std::fprintf(stderr, "dateReaderFor: not one of the fuzzing locales\n");
+    std::abort();
 }
 
 // A text as a user types it, in the locale the first byte chooses; the

@@ -85,7 +85,7 @@ inline std::vector<QByteArray> sortedByDate(const std::vector<QByteArray>& recor
     if (records.empty())
         return records;
     return sortedBy(records, [&](const QByteArray& r) {
-        const auto date = parseDate(TaxRecord::fromBytes(r).field(Field::Date), locale);
+        const auto date = dateReaderFor(locale)(TaxRecord::fromBytes(r).field(Field::Date));
         return date ? date->toJulianDay() : std::numeric_limits<qint64>::max();
     });
 }
@@ -132,61 +132,92 @@ inline void checkSearch(const std::vector<TaxRecord>& records, const std::uint8_
     }
 }
 
+// The totals of one kind code ('0' to '3'): of all types, of each listed
+// type the records hold, and of one they do not.
+inline void checkTotalsOfKind(const std::vector<TaxRecord>& records, char code,
+                              const QLocale& locale)
+{
+    const QStringList& listed = typeList(*kindFromCode(code));
+    QStringList types{kAllTypes, listed.first()};
+    for (const TaxRecord& r : records)
+        if (r.kindCode() == code && listed.contains(trimBlanks(r.field(Field::Type))))
+            types << trimBlanks(r.field(Field::Type));
+    types.removeDuplicates();
+    for (const QString& type : types) {
+        const Totals totals = computeTotals(records, {code, type}, locale);
+        std::size_t rows = 0;
+        std::optional<Currency> sum = Currency{};
+        for (const TaxRecord& r : records) {
+            if (r.kindCode() != code
+                || (type != kAllTypes && trimBlanks(r.field(Field::Type)) != type))
+                continue;
+            ++rows;
+            const CurrencyResult amount = textToCurrency(r.field(Field::Amount), locale);
+            if (sum && amount.ok())
+                sum = addCurrency(*sum, amount.value);
+        }
+        FUZZ_CHECK(totals.rows.size() == rows, type);
+        FUZZ_CHECK(totals.total == sum, type);
+        if (!totals.rows.empty())
+            FUZZ_CHECK(totals.rows.back()[ColTotal]
+                           == (sum ? currencyToText(*sum, locale) : kOutOfRange),
+                       totals.rows.back()[ColTotal]);
+    }
+}
+
 inline void checkTotals(const std::vector<TaxRecord>& records, const QLocale& locale)
 {
-    for (char code : {'0', '1', '2', '3'}) {
-        // All types, each listed type the records hold, and one they do not.
-        const QStringList& listed = typeList(*kindFromCode(code));
-        QStringList types{kAllTypes, listed.first()};
-        for (const TaxRecord& r : records)
-            if (r.kindCode() == code && listed.contains(trimBlanks(r.field(Field::Type))))
-                types << trimBlanks(r.field(Field::Type));
-        types.removeDuplicates();
-        for (const QString& type : types) {
-            const Totals totals = computeTotals(records, {code, type}, locale);
-            std::size_t rows = 0;
-            std::optional<Currency> sum = Currency{};
-            for (const TaxRecord& r : records) {
-                if (r.kindCode() != code
-                    || (type != kAllTypes && trimBlanks(r.field(Field::Type)) != type))
-                    continue;
-                ++rows;
-                const CurrencyResult amount = textToCurrency(r.field(Field::Amount), locale);
-                if (sum && amount.ok())
-                    sum = addCurrency(*sum, amount.value);
-            }
-            FUZZ_CHECK(totals.rows.size() == rows, type);
-            FUZZ_CHECK(totals.total == sum, type);
-            if (!totals.rows.empty())
-                FUZZ_CHECK(totals.rows.back()[ColTotal]
-                               == (sum ? currencyToText(*sum, locale) : kOutOfRange),
-                           totals.rows.back()[ColTotal]);
-        }
-    }
+    for (char code : {'0', '1', '2', '3'})
+        checkTotalsOfKind(records, code, locale);
     // A kind code the program never writes matches nothing.
     FUZZ_CHECK(computeTotals(records, {std::nullopt, kAllTypes}, locale).rows.empty(), QString());
 }
 
-// The years of the records and the year summary: for all years, each
-// kind's figure is the totals window's total of the kind.
-inline void checkSummary(const std::vector<TaxRecord>& records, const QLocale& locale)
+// The years of the records: each record's is its date's.
+inline void checkYears(const DatedRecords& dated, const QLocale& locale)
 {
-    const DatedRecords dated(records, locale);
+    const std::vector<TaxRecord>& records = dated.records();
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto date = parseDate(records[i].field(Field::Date), locale);
+        const auto date = dateReaderFor(locale)(records[i].field(Field::Date));
         FUZZ_CHECK(dated.yearOf(i) == (date ? std::optional<int>(date->year()) : std::nullopt),
                    records[i].field(Field::Date));
     }
-    const Summary all = computeSummary(dated, std::nullopt, locale);
-    for (const SummarySection& section : all.sections) {
-        const Totals totals = computeTotals(records, {kindCode(section.kind), kAllTypes}, locale);
-        FUZZ_CHECK(section.total == totals.total, sectionTitle(section.kind));
+}
+
+// The summary of a year (or of all years): each kind's figure is its
+// records' amounts added in file order as the totals window adds them,
+// the records of other years (and, once a year is chosen, those without a
+// date) left out.
+inline void checkSummaryOfYear(const DatedRecords& dated, YearChoice year, const QLocale& locale)
+{
+    const Summary summary = computeSummary(dated, year, locale);
+    const std::vector<TaxRecord>& records = dated.records();
+    for (const SummarySection& section : summary.sections) {
+        std::optional<Currency> sum = Currency{};
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].kindCode() != kindCode(section.kind)
+                || (year && dated.yearOf(i) != year))
+                continue;
+            const CurrencyResult amount = textToCurrency(records[i].field(Field::Amount), locale);
+            if (sum && amount.ok())
+                sum = addCurrency(*sum, amount.value);
+        }
+        FUZZ_CHECK(section.total == sum, sectionTitle(section.kind));
     }
+}
+
+// The years of the records and the summaries of all years and of the
+// latest three.
+inline void checkSummary(const std::vector<TaxRecord>& records, const QLocale& locale)
+{
+    const DatedRecords dated(records, locale);
+    checkYears(dated, locale);
+    checkSummaryOfYear(dated, std::nullopt, locale);
     int shown = 0;
     for (int year : dated.years()) {
         if (++shown > 3)
             break;
-        computeSummary(dated, year, locale);
+        checkSummaryOfYear(dated, year, locale);
     }
 }
 
@@ -198,24 +229,37 @@ inline void checkExport(const std::vector<TaxRecord>& records, const QLocale& lo
     FUZZ_CHECK(encodeCsv(table).startsWith("\xEF\xBB\xBF"), QString());
 }
 
-// The register: each order holds every record once, a filter lets a part
-// of them through in that order, every cell has its text and the copied
-// rows one line each.
-inline void checkRegister(const std::vector<TaxRecord>& records, const std::uint8_t* data,
-                   std::size_t size, const QLocale& locale)
+// The collator of one of the fuzzing locales, made once.
+inline const QCollator& collatorFor(const QLocale& locale)
 {
-    const RegisterData table(records, locale);
-    const QCollator collator(locale);
-    std::vector<int> all(records.size());
+    static const std::array<QCollator, 4> collators{QCollator(locales()[0]), QCollator(locales()[1]),
+                                                    QCollator(locales()[2]), QCollator(locales()[3])};
+    for (std::size_t i = 0; i < locales().size(); ++i)
+        if (&locale == &locales()[i])
+            return collators[i];
+    std::abort();
+}
+
+// The register's order by a column, both ways, holds every record once.
+inline void checkRegisterOrder(const RegisterData& table, RegisterColumn column,
+                               const QCollator& collator)
+{
+    std::vector<int> all(table.size());
     std::iota(all.begin(), all.end(), 0);
-    for (int column = 0; column < kRegisterColumns; ++column) {
-        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            std::vector<int> sorted =
-                registerOrder(table, RegisterColumn(column), order, collator);
-            std::sort(sorted.begin(), sorted.end());
-            FUZZ_CHECK(sorted == all, QString::number(column));
-        }
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        std::vector<int> sorted = registerOrder(table, column, order, collator);
+        std::sort(sorted.begin(), sorted.end());
+        FUZZ_CHECK(sorted == all, QString::number(int(column)));
     }
+}
+
+// The register's view: a filter lets a part of the records through in
+// file order, every cell has its text and the copied rows one line each.
+inline void checkRegisterView(const RegisterData& table, const std::uint8_t* data,
+                              std::size_t size, const QLocale& locale)
+{
+    std::vector<int> all(table.size());
+    std::iota(all.begin(), all.end(), 0);
     RegisterFilter filter;
     filter.text = QString::fromLatin1(reinterpret_cast<const char*>(data),
                                       qsizetype(std::min<std::size_t>(size, 3)));
@@ -225,15 +269,25 @@ inline void checkRegister(const std::vector<TaxRecord>& records, const std::uint
                filter.text);
     for (int i : shown)
         FUZZ_CHECK(registerAccepts(table, std::size_t(i), filter), QString::number(i));
-    for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t i = 0; i < table.size(); ++i)
         for (int column = 0; column < kRegisterColumns; ++column) {
             registerCellText(table, i, RegisterColumn(column), locale);
             registerCellProblem(table, i, RegisterColumn(column));
         }
     registerTotal(table, all);
     FUZZ_CHECK(registerTabText(table, all, locale).count(QLatin1Char('\n'))
-                   == qsizetype(records.size()) + 1,
+                   == qsizetype(table.size()) + 1,
                QString());
+}
+
+// The register: every column's order, and the view.
+inline void checkRegister(const std::vector<TaxRecord>& records, const std::uint8_t* data,
+                          std::size_t size, const QLocale& locale)
+{
+    const RegisterData table(records, locale);
+    for (int column = 0; column < kRegisterColumns; ++column)
+        checkRegisterOrder(table, RegisterColumn(column), collatorFor(locale));
+    checkRegisterView(table, data, size, locale);
 }
 
 } // namespace quillary::fuzz
