@@ -130,10 +130,6 @@ sanitize_run() {
     run_tests "$SANITIZE_DIR"
 }
 
-# Each fuzz target runs for the given time on its seeds, as many at a time
-# as there are cores; what it finds on the way is kept in the build folder,
-# never in the sources. A crash, a leak, a sanitizer finding or one input
-# taking over a second fails it.
 fuzz_build() {
     # Optimised a little, as libFuzzer advises: at -O0 a target ran three to
     # five times fewer inputs in its time.
@@ -163,6 +159,10 @@ fuzz_one() {
     fi
 }
 
+# Each fuzz target runs for the given time on its seeds, as many at a time
+# as there are cores; what it finds on the way is kept in the build folder,
+# never in the sources. A crash, a leak, a sanitizer finding or one input
+# taking over a second fails it.
 fuzz_run() {
     local seconds=$1 jobs target name failed=()
     jobs=$(nproc 2>/dev/null || echo 1)
