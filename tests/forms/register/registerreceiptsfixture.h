@@ -28,7 +28,7 @@ namespace quillary::test {
 
 // The records of the register's receipts tests. Records 5 and 6 are alike
 // in every byte: they share their receipts.
-inline std::vector<TaxRecord> registerRecords()
+inline std::vector<TaxRecord> recordsWithReceipts()
 {
     const TaxRecord pens =
         makeRecord('2', "6/2/2024", "40", "", "Visa", "Supplies", "Stationer", "pens");
@@ -102,7 +102,7 @@ struct RegisterReceiptsFixture {
     {
         file_ = dataFolder.isEmpty() ? env_->path(QStringLiteral("tax.dat"))
                                      : QDir(dataFolder).filePath(QStringLiteral("tax.dat"));
-        const std::vector<TaxRecord> records = registerRecords();
+        const std::vector<TaxRecord> records = recordsWithReceipts();
         writeBytes(file_, bytesOf(records));
         names_.assign(records.size(), {});
         for (std::size_t i = 0; i < records.size(); ++i) {

@@ -192,7 +192,7 @@ private slots:
         find<QCheckBox>(r, "ReceiptFilter")->setChecked(false);
         // Sorted by the new count: record 2 among those with one.
         QCOMPARE(shownNumbers(r), (QList<int>{4, 2, 3, 5, 6, 1}));
-        const QStringList added = receiptsOf(readIndex(folder()).index, registerRecords()[1]);
+        const QStringList added = receiptsOf(readIndex(folder()).index, recordsWithReceipts()[1]);
         QCOMPARE(added.size(), 1);
         QCOMPARE(receiptsCell(r, 1).data(Qt::ToolTipRole).toString(), added.front());
 

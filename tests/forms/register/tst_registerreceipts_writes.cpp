@@ -198,7 +198,7 @@ private slots:
     {
         QFETCH(bool, recordWritten);
         writeData();
-        const std::vector<TaxRecord> records = registerRecords();
+        const std::vector<TaxRecord> records = recordsWithReceipts();
         TaxRecord changed = records[0];
         changed.setField(Field::Amount, QStringLiteral("12.75"));
         ReceiptFollow follow(env_->files, QFileInfo(file_).absoluteFilePath(),

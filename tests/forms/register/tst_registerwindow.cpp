@@ -5,10 +5,9 @@
 // looking (sorting, filtering, copying) never writes, an edit in a cell is
 // checked as the record window checks it and written at once, Set Kind and
 // Type and Delete change the chosen records only, every change can be
-// undone, the two windows follow each other's writes, and a full disk or a
-// file another program replaced changes nothing.
+// undone, and the keyboard and the clipboard reach everything.
 
-#include "forms/record/recordfixture.h"
+#include "forms/register/registerwindowfixture.h"
 
 #include "forms/register/registermodel.h"
 #include "forms/register/registerwindow.h"
@@ -38,100 +37,16 @@
 
 using namespace quillary;
 using namespace quillary::test;
+using namespace quillary::test::registerwindow;
 
-namespace {
-
-// Written as the record window writes records, so that a save step finds
-// nothing to write; with the odd ones a register must show as stored.
-std::vector<TaxRecord> registerRecords()
-{
-    return {
-        makeRecord('0', "3/1/2024", "10.5", "A1", "Cash", "Medical and Dental Fees", "Dr Bell",
-                   "checkup"),
-        makeRecord('1', "1/15/2024", "2500", "", "Transfer", "Wages, Salaries, Tips, etc.",
-                   "Acme", "salary"),
-        makeRecord('2', "2/2/2023", "99.99", "B7", "Card", "Supplies", "Office Hub", "paper"),
-        makeRecord('3', "5/5/2024", "1200", "INV9", "Check", "Receipts or Sales", "Client Co",
-                   "design work"),
-        makeRecord('0', "7/4/2024", "ten", "", "Cash", "Other", "Street fair", "bad amount"),
-        makeRecord('2', "31/31/2024", "40", "", "Card", "Garden", "Nursery", "odd date"),
-    };
-}
-
-QString cell(RegisterWindow* r, int row, RegisterColumn column)
-{
-    return r->model()->index(row, int(column)).data().toString();
-}
-
-// The record numbers shown, row by row.
-QList<int> shownNumbers(RegisterWindow* r)
-{
-    QList<int> numbers;
-    for (int i : r->model()->shown())
-        numbers << i + 1;
-    return numbers;
-}
-
-QByteArray withField(QByteArray file, int number, Field field, const QString& value)
-{
-    TaxRecord record = TaxRecord::fromBytes(file.mid((number - 1) * kRecordLength, kRecordLength));
-    record.setField(field, value);
-    file.replace((number - 1) * kRecordLength, kRecordLength, record.bytes());
-    return file;
-}
-
-} // namespace
-
-class TestRegisterWindow : public QObject {
+class TestRegisterWindow : public RegisterWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<PinnedDay> pinned_;
-    std::unique_ptr<RecordEnv> env_;
-    QString file_;
-
-    Quillary* openWith(const std::vector<TaxRecord>& records)
-    {
-        writeBytes(file_, bytesOf(records));
-        Quillary* w = env_->open(file_);
-        env_->dialogs.clearShown();
-        return w;
-    }
-    RegisterWindow* openRegister(Quillary* w)
-    {
-        action(w, "register")->trigger();
-        return w->registerWindow();
-    }
-    QByteArray fileBytes() const { return fileContents(file_); }
-    // Runs the notices of writes that wait for the event loop.
-    static void settle() { QCoreApplication::processEvents(); }
-    // Answers the Set Kind and Type window with these choices.
-    void answerKindAndType(Kind kind, const QString& type)
-    {
-        env_->dialogs.answerModal([kind, type](QDialog& dialog) {
-            auto* kindBox = dialog.findChild<QComboBox*>(QStringLiteral("SetKind"));
-            auto* typeBox = dialog.findChild<QComboBox*>(QStringLiteral("SetType"));
-            QVERIFY(kindBox && typeBox);
-            kindBox->setCurrentIndex(kindBox->findData(QString(QLatin1Char(kindCode(kind)))));
-            typeBox->setCurrentIndex(typeBox->findText(type));
-            QCOMPARE(typeBox->currentText(), type);
-            dialog.accept();
-        });
-    }
-
 private slots:
-    void initTestCase() { pinned_ = std::make_unique<PinnedDay>(QDate(2025, 2, 1)); }
+    void initTestCase() { initFixture(); }
     void cleanupTestCase() { pinned_.reset(); }
-    void init()
-    {
-        env_ = std::make_unique<RecordEnv>();
-        env_->area.resize(1000, 700);
-        file_ = env_->path(QStringLiteral("tax.dat"));
-    }
-    void cleanup()
-    {
-        auto env = std::move(env_);
-        QUILLARY_VERIFY_DIALOGS(env->dialogs);
-    }
+    void init() { initCase(); }
+    void cleanup() { cleanupCase(); }
 
     // After its separator in the Records menu (Import Rules and the
     // receipts follow it), with Ctrl+L, and in the Window menu too; one
@@ -428,178 +343,6 @@ private slots:
         env_->dialogs.answerMessage(Answer::No);
         r->deleteSelected();
         QCOMPARE(fileBytes(), before);
-    }
-
-    // A write of the record window shows in the register, which keeps its
-    // selection on the same records after a sort; a write of the register
-    // shows on the record window's form.
-    void theWindowsFollowEachOther()
-    {
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        r->selectRecords({0, 3});
-        // The record window changes record 1 and moves on: the save step.
-        w->Command7_Click();
-        find<QLineEdit>(w, "Text2")->setText(QStringLiteral("seedlings"));
-        w->Command5_Click();
-        settle();
-        QCOMPARE(cell(r, 0, RegisterColumn::Description), QStringLiteral("seedlings"));
-        QCOMPARE(r->selectedRecords(), (std::vector<int>{0, 3}));
-        // Sorted by date there, the records move; the selection follows them.
-        w->sortdate_Click();
-        settle();
-        std::vector<int> selected = r->selectedRecords();
-        std::vector<QString> descriptions;
-        for (int i : selected)
-            descriptions.push_back(
-                trimBlanks(r->model()->records().record(std::size_t(i)).field(Field::Description)));
-        std::sort(descriptions.begin(), descriptions.end());
-        QCOMPARE(descriptions, (std::vector<QString>{"design work", "seedlings"}));
-        // The register changes the record on the record window's form.
-        const int shown = w->Presrecord;
-        QVERIFY(r->model()->setData(
-            r->model()->index(r->model()->rowOf(shown - 1), int(RegisterColumn::Description)),
-            QStringLiteral("changed here")));
-        settle();
-        QCOMPARE(find<QLineEdit>(w, "Text2")->text(), QStringLiteral("changed here"));
-    }
-
-    // A delete in the record window and its Undo Delete show in the
-    // register: the rows follow, the selection stays on its records.
-    void followsDeleteAndUndoDelete()
-    {
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        r->selectRecords({3});
-        find<QScrollBar>(w, "HScroll1")->setValue(2);
-        find<QPushButton>(w, "Command4")->click();
-        settle();
-        QCOMPARE(r->model()->rowCount(), 5);
-        QCOMPARE(shownNumbers(r), (QList<int>{1, 2, 3, 4, 5}));
-        QCOMPARE(cell(r, 1, RegisterColumn::Description), QStringLiteral("paper"));
-        QCOMPARE(r->selectedRecords(), (std::vector<int>{2}));
-        action(w, "undodel")->trigger();
-        settle();
-        QCOMPARE(r->model()->rowCount(), 6);
-        QCOMPARE(cell(r, 1, RegisterColumn::Description), QStringLiteral("salary"));
-        QCOMPARE(r->selectedRecords(), (std::vector<int>{3}));
-        QCOMPARE(find<QLabel>(r, "RegisterCount")->text(),
-                 QStringLiteral("6 of 6 records shown, total 3,850.49"));
-    }
-
-    // What the record window's form holds is saved before the register
-    // writes, so neither change is lost.
-    void formIsSavedBeforeTheRegisterWrites()
-    {
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        w->Command7_Click();
-        find<QLineEdit>(w, "Text2")->setText(QStringLiteral("on the form"));
-        QVERIFY(r->model()->setData(r->model()->index(0, int(RegisterColumn::Party)),
-                                    QStringLiteral("in the register")));
-        settle();
-        const QByteArray bytes = fileBytes();
-        const TaxRecord last = TaxRecord::fromBytes(bytes.mid(0, kRecordLength));
-        QCOMPARE(trimBlanks(last.field(Field::Description)), QStringLiteral("on the form"));
-        QCOMPARE(trimBlanks(last.field(Field::Party)), QStringLiteral("in the register"));
-        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("in the register"));
-    }
-
-    // Save File As: the record window goes on with the copy, and so does
-    // its register; a change there goes to the copy only.
-    void followsSaveFileAs()
-    {
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        const QByteArray before = fileBytes();
-        const QString copy = env_->path(QStringLiteral("copy.dat"));
-        env_->dialogs.answerSaveFile(copy);
-        action(w, "safil")->trigger();
-        QCOMPARE(w->presfile, copy);
-        QCOMPARE(w->registerWindow(), r);
-        QCOMPARE(r->windowTitle(), QStringLiteral("Register: copy.dat"));
-        QVERIFY(r->model()->setData(r->model()->index(0, int(RegisterColumn::Invoice)),
-                                    QStringLiteral("C1")));
-        QCOMPARE(fileBytes(), before);
-        QCOMPARE(fileContents(copy), withField(before, 1, Field::Invoice, QStringLiteral("C1")));
-    }
-
-    // Enter on a row shows its record in the record window.
-    void enterOpensTheRecord()
-    {
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        r->table()->sortByColumn(int(RegisterColumn::Amount), Qt::DescendingOrder);
-        r->table()->setCurrentIndex(r->model()->index(0, 1));
-        QTest::keyClick(r->table(), Qt::Key_Return);
-        QCOMPARE(w->Presrecord, 2);
-        QCOMPARE(find<QLineEdit>(w, "Text2")->text(), QStringLiteral("salary"));
-    }
-
-    // An edit undone after the record window changed that record since
-    // writes nothing, says so, and leaves nothing to undo.
-    void undoAfterAChangeElsewhere()
-    {
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        w->Command7_Click();
-        QVERIFY(r->model()->setData(r->model()->index(0, int(RegisterColumn::Invoice)),
-                                    QStringLiteral("R1")));
-        settle();
-        QCOMPARE(find<QLineEdit>(w, "Text3")->text(), QStringLiteral("R1"));
-        find<QLineEdit>(w, "Text3")->setText(QStringLiteral("R2"));
-        w->Command5_Click();
-        settle();
-        const QByteArray before = fileBytes();
-        env_->dialogs.answerMessage(Answer::Ok);
-        r->undo();
-        QVERIFY(env_->dialogs.last().text.startsWith(QStringLiteral("Nothing was written")));
-        QCOMPARE(fileBytes(), before);
-        QVERIFY(!r->undoStack()->canUndo());
-    }
-
-    // Another program put a file in the data file's place: nothing is
-    // written there, and the user is told why.
-    void replacedFileIsNotWritten()
-    {
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        const QString other = env_->writeDataFile(QStringLiteral("other.dat"), {numberedRecord(1)});
-        QVERIFY(QFile::remove(file_));
-        QVERIFY(QFile::rename(other, file_));
-        const QByteArray replaced = fileBytes();
-        r->selectRecords({0});
-        answerKindAndType(Kind{false, true}, QStringLiteral("Taxable Interest Income"));
-        env_->dialogs.answerMessage(Answer::Ok);
-        r->setKindAndType();
-        QVERIFY2(env_->dialogs.last().text.contains(QStringLiteral("could not be written")),
-                 qPrintable(env_->dialogs.last().text));
-        QCOMPARE(fileBytes(), replaced);
-        Q_UNUSED(w);
-    }
-
-    // On a real full disk the whole-file rewrite cannot be made: the file
-    // stays as it was, and the message gives the reason.
-    void fullDiskChangesNothing()
-    {
-        SmallDisk disk;
-        QUILLARY_REQUIRE_SMALL_DISK(disk);
-        file_ = disk.filePath(QStringLiteral("tax.dat"));
-        Quillary* w = openWith(registerRecords());
-        RegisterWindow* r = openRegister(w);
-        const QByteArray before = fileBytes();
-        QVERIFY(disk.fill());
-        r->selectRecords({0, 1, 2});
-        answerKindAndType(Kind{true, true}, QStringLiteral("Other Income"));
-        env_->dialogs.answerMessage(Answer::Ok);
-        r->setKindAndType();
-        const ShownBox box = env_->dialogs.last();
-        QCOMPARE(box.icon, Icon::Exclamation);
-        QVERIFY2(box.text.contains(QStringLiteral("No space left on device")), qPrintable(box.text));
-        disk.release();
-        QCOMPARE(fileBytes(), before);
-        QVERIFY(!r->undoStack()->canUndo());
-        QCOMPARE(cell(r, 0, RegisterColumn::Kind), QStringLiteral("Personal expense"));
     }
 
     // From the keyboard: Tab goes from filter to filter to the table; the
