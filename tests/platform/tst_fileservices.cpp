@@ -5,6 +5,7 @@
 // failures that change nothing, and a file changed behind their back.
 
 #include "platform/fileservices.h"
+#include "fileservicesfixture.h"
 #include "platform/localeservices.h"
 #include "support/smalldisk.h"
 #include "support/testenv.h"
@@ -27,43 +28,29 @@ using namespace quillary;
 
 namespace {
 
-constexpr int kLen = 130;
-
 QByteArray record(char fill)
 {
-    return QByteArray(kLen, fill);
+    return test::filledRecord(fill);
 }
 
 } // namespace
 
-class TestFileServices : public QObject {
+class TestFileServices : public test::FileServicesFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
-
 private slots:
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
-    void cleanup()
-    {
-        QDir::setCurrent(dir_->path()); // never leave the test inside a removed folder
-        dir_.reset();
-    }
+    void init() { initCase(); }
+    void cleanup() { cleanupCase(); }
 
     void openCreatesMissingFileEmpty()
     {
         FileServices files;
         const QString p = path(QStringLiteral("new.dat"));
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QVERIFY(QFileInfo::exists(p));
         QCOMPARE(files.length(1), 0);
         QCOMPARE(files.path(1), p);
-        QCOMPARE(files.recordLength(1), kLen);
+        QCOMPARE(files.recordLength(1), test::kFileRecordLength);
         QByteArray buffer;
         QVERIFY(!files.readRecord(1, 1, buffer));
         QCOMPARE(buffer, record(' '));
@@ -98,7 +85,7 @@ private slots:
         FileServices files;
         QString error;
         // A named pipe would block an open for reading until a writer came.
-        QVERIFY(!files.open(where, 1, kLen, &error));
+        QVERIFY(!files.open(where, 1, test::kFileRecordLength, &error));
         QVERIFY(!error.isEmpty());
         if (!reason.isEmpty())
             QCOMPARE(error, reason);
@@ -112,13 +99,13 @@ private slots:
         FileServices files;
         QCOMPARE(files.freeFile(), 1);
         for (int no = 1; no <= 3; ++no)
-            QVERIFY(files.open(path(QStringLiteral("f%1.dat").arg(no)), no, kLen));
+            QVERIFY(files.open(path(QStringLiteral("f%1.dat").arg(no)), no, test::kFileRecordLength));
         QCOMPARE(files.freeFile(), 4);
         QString error;
-        QVERIFY(!files.open(path(QStringLiteral("other.dat")), 2, kLen, &error));
+        QVERIFY(!files.open(path(QStringLiteral("other.dat")), 2, test::kFileRecordLength, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(files.path(2), path(QStringLiteral("f2.dat"))); // the old handle is kept
-        QVERIFY(!files.open(path(QStringLiteral("other.dat")), 0, kLen));
+        QVERIFY(!files.open(path(QStringLiteral("other.dat")), 0, test::kFileRecordLength));
         files.close(2);
         QVERIFY(!files.isOpen(2));
         QCOMPARE(files.freeFile(), 2);
@@ -134,13 +121,13 @@ private slots:
     {
         FileServices files;
         const QString p = path(QStringLiteral("a.dat"));
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         for (int n = 1; n <= 3; ++n) {
             QVERIFY(files.writeRecord(1, n, record(char('a' + n - 1))));
-            QCOMPARE(files.length(1), qint64(n) * kLen);
+            QCOMPARE(files.length(1), qint64(n) * test::kFileRecordLength);
         }
         QVERIFY(files.writeRecord(1, 2, record('X')));
-        QCOMPARE(files.length(1), 3 * kLen);
+        QCOMPARE(files.length(1), 3 * test::kFileRecordLength);
         QCOMPARE(test::fileContents(p), record('a') + record('X') + record('c'));
         QByteArray buffer;
         QVERIFY(files.readRecord(1, 3, buffer));
@@ -153,7 +140,7 @@ private slots:
     {
         FileServices files;
         const QString p = path(QStringLiteral("run.dat"));
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QVERIFY(files.writeRecords(1, 1, record('a') + record('b') + record('c')));
         QVERIFY(files.writeRecords(1, 3, record('C') + record('d'))); // overwrites 3, appends 4
         QCOMPARE(test::fileContents(p), record('a') + record('b') + record('C') + record('d'));
@@ -163,7 +150,7 @@ private slots:
         QVERIFY(!error.isEmpty());
         files.setFaultInjector([](const QString&) { return true; });
         QVERIFY(!files.writeRecords(1, 5, record('e')));
-        QCOMPARE(files.length(1), 4 * kLen);
+        QCOMPARE(files.length(1), 4 * test::kFileRecordLength);
     }
 
     void badWritesChangeNothing_data()
@@ -171,12 +158,12 @@ private slots:
         QTest::addColumn<int>("fileNo");
         QTest::addColumn<qint64>("n");
         QTest::addColumn<int>("size");
-        QTest::newRow("record 0") << 1 << qint64(0) << kLen;
-        QTest::newRow("record -1") << 1 << qint64(-1) << kLen;
-        QTest::newRow("offset overflows") << 1 << std::numeric_limits<qint64>::max() << kLen;
-        QTest::newRow("short buffer") << 1 << qint64(1) << kLen - 1;
-        QTest::newRow("long buffer") << 1 << qint64(1) << kLen + 1;
-        QTest::newRow("file not open") << 2 << qint64(1) << kLen;
+        QTest::newRow("record 0") << 1 << qint64(0) << test::kFileRecordLength;
+        QTest::newRow("record -1") << 1 << qint64(-1) << test::kFileRecordLength;
+        QTest::newRow("offset overflows") << 1 << std::numeric_limits<qint64>::max() << test::kFileRecordLength;
+        QTest::newRow("short buffer") << 1 << qint64(1) << test::kFileRecordLength - 1;
+        QTest::newRow("long buffer") << 1 << qint64(1) << test::kFileRecordLength + 1;
+        QTest::newRow("file not open") << 2 << qint64(1) << test::kFileRecordLength;
     }
     void badWritesChangeNothing()
     {
@@ -186,7 +173,7 @@ private slots:
         FileServices files;
         const QString p = path(QStringLiteral("b.dat"));
         test::writeBytes(p, record('a'));
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QString error;
         QVERIFY(!files.writeRecord(fileNo, n, QByteArray(size, 'Z'), &error));
         QVERIFY(!error.isEmpty());
@@ -199,12 +186,12 @@ private slots:
         QTest::addColumn<qint64>("n");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("empty file") << 0 << qint64(1) << record(' ');
-        QTest::newRow("one past the last") << 2 * kLen << qint64(3) << record(' ');
-        QTest::newRow("far past the last") << 2 * kLen << qint64(1000000) << record(' ');
-        QTest::newRow("offset overflows") << kLen << std::numeric_limits<qint64>::max()
+        QTest::newRow("one past the last") << 2 * test::kFileRecordLength << qint64(3) << record(' ');
+        QTest::newRow("far past the last") << 2 * test::kFileRecordLength << qint64(1000000) << record(' ');
+        QTest::newRow("offset overflows") << test::kFileRecordLength << std::numeric_limits<qint64>::max()
                                           << record(' ');
-        QTest::newRow("record 0") << kLen << qint64(0) << record(' ');
-        QTest::newRow("record -5") << kLen << qint64(-5) << record(' ');
+        QTest::newRow("record 0") << test::kFileRecordLength << qint64(0) << record(' ');
+        QTest::newRow("record -5") << test::kFileRecordLength << qint64(-5) << record(' ');
         // 200 bytes: record 2 is a fragment of 70 bytes
         QTest::newRow("trailing fragment") << 200 << qint64(2)
                                            << QByteArray(70, 'f') + QByteArray(60, ' ');
@@ -217,7 +204,7 @@ private slots:
         const QString p = path(QStringLiteral("r.dat"));
         test::writeBytes(p, QByteArray(fileLength, 'f'));
         FileServices files;
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QByteArray buffer = record('?');
         QVERIFY(!files.readRecord(1, n, buffer));
         QCOMPARE(buffer, expected);
@@ -236,13 +223,13 @@ private slots:
     {
         FileServices files;
         const QString p = path(QStringLiteral("shared.dat"));
-        QVERIFY(files.open(p, 1, kLen));
-        QVERIFY(files.open(p, 2, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
+        QVERIFY(files.open(p, 2, test::kFileRecordLength));
         QVERIFY(files.writeRecord(1, 1, record('1')));
         QByteArray buffer;
         QVERIFY(files.readRecord(2, 1, buffer));
         QCOMPARE(buffer, record('1'));
-        QCOMPARE(files.length(2), kLen);
+        QCOMPARE(files.length(2), test::kFileRecordLength);
         QVERIFY(files.writeRecord(2, 2, record('2')));
         QVERIFY(files.readRecord(1, 2, buffer));
         QCOMPARE(buffer, record('2'));
@@ -263,8 +250,8 @@ private slots:
             heard << QStringLiteral("%1 %2").arg(QFileInfo(p).fileName()).arg(no);
         });
         const QString p = path(QStringLiteral("watched.dat"));
-        QVERIFY(files.open(p, 1, kLen));
-        QVERIFY(files.open(p, 2, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
+        QVERIFY(files.open(p, 2, test::kFileRecordLength));
         QVERIFY(files.writeRecord(1, 1, record('1')));
         QVERIFY(files.writeRecords(2, 2, record('2') + record('3')));
         QVERIFY(files.replaceContents(2, record('4')));
@@ -286,7 +273,7 @@ private slots:
     {
         FileServices files;
         const QString p = path(QStringLiteral("direct.dat"));
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QVERIFY(files.writeRecord(1, 1, record('d')));
         QCOMPARE(test::fileContents(p), record('d'));
     }
@@ -319,7 +306,7 @@ private slots:
             test::writeBytes(p, record('a'));
             files.setFaultInjector([](const QString& s) { return s.endsWith("full.dat"); });
         }
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QString error;
         QVERIFY(!files.writeRecord(1, 1, record('Z'), &error));
         QVERIFY(!error.isEmpty());
@@ -340,7 +327,7 @@ private slots:
             QVERIFY(others.copyFile(p, path(QStringLiteral("other full.dat"))));
             QVERIFY(QFile::remove(path(QStringLiteral("other full.dat"))));
             // Nor are other paths.
-            QVERIFY(files.open(path(QStringLiteral("fine.dat")), 2, kLen));
+            QVERIFY(files.open(path(QStringLiteral("fine.dat")), 2, test::kFileRecordLength));
             QVERIFY(files.writeRecord(2, 1, record('f')));
             files.setFaultInjector({});
             QVERIFY(files.writeRecord(1, 1, record('Z')));
@@ -360,7 +347,7 @@ private slots:
         test::writeBytes(p, old);
         QVERIFY(disk.fill());
         FileServices files;
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QString error;
         QVERIFY(!files.writeRecord(1, 64, record('n'), &error));
         QCOMPARE(error, QStringLiteral("No space left on device"));
@@ -376,7 +363,7 @@ private slots:
         const QString p = path(QStringLiteral("watched.dat"));
         test::writeBytes(p, record('a'));
         FileServices files;
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QCOMPARE(files.pathState(1), PathState::Same);
 
         // Replaced: another file moved onto the name.
@@ -390,7 +377,7 @@ private slots:
         QCOMPARE(test::fileContents(p), record('o'));
 
         // Removed.
-        QVERIFY(files.open(p, 2, kLen));
+        QVERIFY(files.open(p, 2, test::kFileRecordLength));
         QCOMPARE(files.pathState(2), PathState::Same);
         QVERIFY(QFile::remove(p));
         QCOMPARE(files.pathState(2), PathState::Removed);

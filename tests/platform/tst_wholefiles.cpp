@@ -6,6 +6,7 @@
 // backup of the day kept.
 
 #include "platform/fileservices.h"
+#include "fileservicesfixture.h"
 #include "platform/localeservices.h"
 #include "support/smalldisk.h"
 #include "support/testenv.h"
@@ -28,33 +29,19 @@ using namespace quillary;
 
 namespace {
 
-constexpr int kLen = 130;
-
 QByteArray record(char fill)
 {
-    return QByteArray(kLen, fill);
+    return test::filledRecord(fill);
 }
 
 } // namespace
 
-class TestWholeFiles : public QObject {
+class TestWholeFiles : public test::FileServicesFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString path(const QString& name) const { return dir_->filePath(name); }
-
 private slots:
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
-    void cleanup()
-    {
-        QDir::setCurrent(dir_->path()); // never leave the test inside a removed folder
-        dir_.reset();
-    }
+    void init() { initCase(); }
+    void cleanup() { cleanupCase(); }
 
     void replaceContentsReopensEveryHandle_data()
     {
@@ -77,16 +64,16 @@ private slots:
         test::writeBytes(unrelated, record('u'));
 
         FileServices files;
-        QVERIFY(files.open(p, 1, kLen));
-        QVERIFY(files.open(second, 2, kLen));
-        QVERIFY(files.open(unrelated, 3, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
+        QVERIFY(files.open(second, 2, test::kFileRecordLength));
+        QVERIFY(files.open(unrelated, 3, test::kFileRecordLength));
         const QByteArray fresh = record('x') + record('y');
         QVERIFY(files.replaceContents(2, fresh));
 
         QCOMPARE(test::fileContents(p), fresh);
         QVERIFY(QFileInfo(path(QStringLiteral("link.dat"))).isSymLink());
         for (int no : {1, 2}) {
-            QCOMPARE(files.length(no), 2 * kLen);
+            QCOMPARE(files.length(no), 2 * test::kFileRecordLength);
             QByteArray buffer;
             QVERIFY(files.readRecord(no, 2, buffer));
             QCOMPARE(buffer, record('y'));
@@ -113,7 +100,7 @@ private slots:
         QVERIFY(root.mkdir(QStringLiteral("two")));
         QDir::setCurrent(root.filePath(QStringLiteral("one")));
         FileServices files;
-        QVERIFY(files.open(QStringLiteral("rel.dat"), 1, kLen));
+        QVERIFY(files.open(QStringLiteral("rel.dat"), 1, test::kFileRecordLength));
         QVERIFY(files.writeRecord(1, 1, record('a')));
         QDir::setCurrent(root.filePath(QStringLiteral("two")));
         QVERIFY(files.replaceContents(1, record('b') + record('c')));
@@ -128,7 +115,7 @@ private slots:
         FileServices files;
         const QString p = path(QStringLiteral("e.dat"));
         test::writeBytes(p, record('a'));
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QVERIFY(files.replaceContents(1, QByteArray()));
         QCOMPARE(files.length(1), 0);
         QCOMPARE(test::fileContents(p), QByteArray());
@@ -213,7 +200,7 @@ private slots:
         const QStringList before = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
 
         FileServices files;
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QByteArray fresh = old;
         std::reverse(fresh.begin(), fresh.end());
         QString error;
@@ -365,12 +352,12 @@ private slots:
         FileServices files;
         int told = 0;
         files.setBackupFailureHandler([&](const QString&, const QString&, const QString&) { ++told; });
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         auto writeOnce = [&](char fill) {
             if (write == QLatin1String("record"))
                 return files.writeRecord(1, 1, record(fill));
             if (write == QLatin1String("append"))
-                return files.writeRecord(1, files.length(1) / kLen + 1, record(fill));
+                return files.writeRecord(1, files.length(1) / test::kFileRecordLength + 1, record(fill));
             return files.replaceContents(1, record(fill));
         };
         QVERIFY(writeOnce('n'));
@@ -380,7 +367,7 @@ private slots:
         // Later writes of the run leave the copy of the day as it is, even
         // when the file looks old again and through another handle.
         setChanged(p, QDateTime(today.addDays(-3), QTime(12, 0)));
-        QVERIFY(files.open(p, 2, kLen));
+        QVERIFY(files.open(p, 2, test::kFileRecordLength));
         QVERIFY(files.writeRecord(2, 1, record('m')));
         QVERIFY(writeOnce('o'));
         QCOMPARE(test::fileContents(bak), kept ? old : QByteArray("an older copy"));
@@ -410,14 +397,14 @@ private slots:
         setChanged(empty, QDateTime(today.addDays(-1), QTime(8, 0)));
 
         FileServices files;
-        QVERIFY(files.open(link, 1, kLen));
+        QVERIFY(files.open(link, 1, test::kFileRecordLength));
         QVERIFY(files.writeRecord(1, 2, record('s')));
         QCOMPARE(test::fileContents(path(QStringLiteral("link.dat.bak"))), record('r'));
         // As private as the file itself.
         QCOMPARE(QFileInfo(path(QStringLiteral("link.dat.bak"))).permissions(),
                  QFileInfo(real).permissions());
         QVERIFY(!QFileInfo::exists(real + QStringLiteral(".bak")));
-        QVERIFY(files.open(empty, 2, kLen));
+        QVERIFY(files.open(empty, 2, test::kFileRecordLength));
         QVERIFY(files.writeRecord(2, 1, record('e')));
         QVERIFY(!QFileInfo::exists(empty + QStringLiteral(".bak")));
     }
@@ -441,7 +428,7 @@ private slots:
         files.setBackupFailureHandler([&](const QString& file, const QString& backup, const QString& why) {
             told << file + u'|' + backup + u'|' + why;
         });
-        QVERIFY(files.open(p, 1, kLen));
+        QVERIFY(files.open(p, 1, test::kFileRecordLength));
         QVERIFY(files.writeRecord(1, 2, record('b')));
         QCOMPARE(test::fileContents(p), record('a') + record('b'));
         QCOMPARE(told, QStringList{p + u'|' + bak + QStringLiteral("|No space left on device")});

@@ -4,7 +4,8 @@
 #pragma once
 
 // What the tests of the totals window share: its controls read, a type
-// chosen as the mouse chooses it, and records of every kind.
+// chosen as the mouse chooses it, records of every kind, and a test
+// platform for each test under en_US.
 
 #include "forms/totals/taxtot.h"
 #include "forms/totals/totalsfixture.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace quillary::test {
@@ -73,5 +75,19 @@ inline std::vector<TaxRecord> totalsSamples()
                    QStringLiteral("1/1/1996")),
     };
 }
+
+// No Q_OBJECT: the tests deriving from it are the test objects.
+class TaxtotFixture : public QObject {
+protected:
+    LocaleGuard locale_{QStringLiteral("en_US")};
+    std::unique_ptr<TotalsEnv> env_;
+
+    void initCase() { env_ = std::make_unique<TotalsEnv>(); }
+    void cleanupCase()
+    {
+        QUILLARY_VERIFY_DIALOGS(env_->dialogs);
+        env_.reset();
+    }
+};
 
 } // namespace quillary::test

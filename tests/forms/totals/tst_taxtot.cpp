@@ -26,19 +26,12 @@
 using namespace quillary;
 using namespace quillary::test;
 
-class TestTaxtot : public QObject {
+class TestTaxtot : public TaxtotFixture {
     Q_OBJECT
 
-    LocaleGuard locale_{QStringLiteral("en_US")};
-    std::unique_ptr<TotalsEnv> env_;
-
 private slots:
-    void init() { env_ = std::make_unique<TotalsEnv>(); }
-    void cleanup()
-    {
-        QUILLARY_VERIFY_DIALOGS(env_->dialogs);
-        env_.reset();
-    }
+    void init() { initCase(); }
+    void cleanup() { cleanupCase(); }
 
     void loadShowsPersonalExpensesOfTypeOther()
     {
