@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: The Quillary developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// What each function promises is said in posixio.h.
+
 #include "platform/posixio.h"
 
 #include "platform/errors.h"
@@ -16,7 +18,6 @@
 
 namespace quillary::posixio {
 
-// Which file a descriptor is open on, however its path was spelled.
 FileId fileId(int fd)
 {
     struct stat st {};
@@ -25,8 +26,6 @@ FileId fileId(int fd)
     return {st.st_dev, st.st_ino, true};
 }
 
-// pread/pwrite: one system call per record, no shared file position, and
-// nothing kept in the process between calls.
 qint64 readAt(int fd, char* data, qint64 size, qint64 offset)
 {
     qint64 done = 0;
@@ -65,7 +64,6 @@ QString systemError(int code)
     return qt_error_string(code);
 }
 
-// Which file a path names now; following links, as opening it would.
 FileId pathId(const QString& path, int* error)
 {
     struct stat st {};
@@ -77,14 +75,11 @@ FileId pathId(const QString& path, int* error)
     return {st.st_dev, st.st_ino, true};
 }
 
-// Closes fd and reports what close() reports: some file systems only tell
-// at the close that a write could not be stored.
 bool closeChecked(int fd)
 {
     return ::close(fd) == 0 || errno == EINTR;
 }
 
-// The whole of the file open as fd, from its start; errno tells why not.
 bool readWhole(int fd, QByteArray& contents)
 {
     struct stat st {};
@@ -99,7 +94,6 @@ bool readWhole(int fd, QByteArray& contents)
     return true;
 }
 
-// What a name stands for when it is not an ordinary file, in words.
 QString notAFile(const QString& path, mode_t mode)
 {
     const QString what = S_ISDIR(mode)    ? QStringLiteral("a folder")
@@ -110,9 +104,6 @@ QString notAFile(const QString& path, mode_t mode)
     return QStringLiteral("'%1' is %2, not a data file").arg(path, what);
 }
 
-// Opens path (flags: O_RDONLY or O_RDWR, O_CREAT) if it is an ordinary file,
-// without waiting: should a named pipe take the file's place between the
-// look and the open, the open does not wait for a writer. -1 on failure.
 int openOrdinaryFile(const QString& path, int flags, QString* error)
 {
     if (const QString why = FileServices::whyNotAFile(path); !why.isEmpty()) {
@@ -138,8 +129,6 @@ int openOrdinaryFile(const QString& path, int flags, QString* error)
     return fd;
 }
 
-// The path a replacement is written to: a symbolic link is followed, so the
-// link stays and the file it names gets the new content.
 QString replacementTarget(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
