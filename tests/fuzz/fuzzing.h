@@ -36,6 +36,17 @@ inline const QLocale& localeFor(std::uint8_t choice)
     return locales()[choice % locales().size()];
 }
 
+// The place of one of the locales above among them; a locale that is none
+// of them stops the run.
+inline std::size_t localeIndex(const QLocale& locale)
+{
+    for (std::size_t i = 0; i < locales().size(); ++i)
+        if (&locale == &locales()[i])
+            return i;
+    std::fprintf(stderr, "not one of the fuzzing locales\n");
+    std::abort();
+}
+
 // The date reader of one of the locales above, built once: a reader reads
 // its locale's formats when it is built, which costs a fuzz target more
 // than every date of an input. It reads as parseDate(text, locale) does.
@@ -43,11 +54,7 @@ inline const DateReader& dateReaderFor(const QLocale& locale)
 {
     static const std::array<DateReader, 4> readers{DateReader(locales()[0]), DateReader(locales()[1]),
                                                    DateReader(locales()[2]), DateReader(locales()[3])};
-    for (std::size_t i = 0; i < locales().size(); ++i)
-        if (&locale == &locales()[i])
-            return readers[i];
-    std::fprintf(stderr, "dateReaderFor: not one of the fuzzing locales\n");
-    std::abort();
+    return readers[localeIndex(locale)];
 }
 
 // A text as a user types it, in the locale the first byte chooses; the

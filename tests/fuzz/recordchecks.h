@@ -234,10 +234,7 @@ inline const QCollator& collatorFor(const QLocale& locale)
 {
     static const std::array<QCollator, 4> collators{QCollator(locales()[0]), QCollator(locales()[1]),
                                                     QCollator(locales()[2]), QCollator(locales()[3])};
-    for (std::size_t i = 0; i < locales().size(); ++i)
-        if (&locale == &locales()[i])
-            return collators[i];
-    std::abort();
+    return collators[localeIndex(locale)];
 }
 
 // The register's order by a column, both ways, holds every record once.
