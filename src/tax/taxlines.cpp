@@ -76,9 +76,63 @@ bool onlyKeys(const QJsonObject& object, const QStringList& allowed, QString* un
     return true;
 }
 
+struct TxfCode {
+    int format = 0;
+    TxfSplit split = TxfSplit::None;
+};
+
+// The table's TXF reference numbers with their record formats; false with
+// why on anything else. Only the two formats the writer knows are taken:
+// a code of another format would be written wrongly.
+bool parseTxfCodes(const QJsonValue& value, QHash<int, TxfCode>* codes, QString* why)
+{
+    if (value.isUndefined())
+        return true; // a table without TXF reference numbers
+    if (!value.isObject()) {
+        *why = QStringLiteral("the \"txf\" table of reference numbers is not an object");
+        return false;
+    }
+    const QJsonObject table = value.toObject();
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        bool number = false;
+        const int ref = it.key().toInt(&number);
+        const QString at = QStringLiteral("txf \"%1\": ").arg(it.key());
+        if (!number || ref < 1 || ref > 9999 || QString::number(ref) != it.key()) {
+            *why = at + QStringLiteral("not a reference number");
+            return false;
+        }
+        const QJsonObject code = it.value().toObject();
+        QString unknown;
+        if (!it.value().isObject() || !onlyKeys(code, {"format", "split"}, &unknown)) {
+            *why = at + (unknown.isEmpty() ? QStringLiteral("not an object")
+                                           : QStringLiteral("unknown key \"%1\"").arg(unknown));
+            return false;
+        }
+        TxfCode entry;
+        entry.format = code.value(QStringLiteral("format")).toInt(-1);
+        if (entry.format != 1 && entry.format != 3) {
+            *why = at + QStringLiteral("record format not 1 or 3");
+            return false;
+        }
+        const QString split = code.value(QStringLiteral("split")).toString();
+        if (entry.format == 3 && split == u"payer")
+            entry.split = TxfSplit::Payer;
+        else if (entry.format == 3 && split == u"description")
+            entry.split = TxfSplit::Description;
+        else if (entry.format == 3 || code.contains(QStringLiteral("split"))) {
+            *why = at + QStringLiteral("format 3 takes a split by \"payer\" or \"description\", "
+                                       "format 1 none");
+            return false;
+        }
+        codes->insert(ref, entry);
+    }
+    return true;
+}
+
 // One entry of a kind's list; false with why on anything the loader would
 // otherwise have to guess about.
-bool parseEntry(const QJsonValue& value, Kind kind, QString* type, TaxLine* out, QString* why)
+bool parseEntry(const QJsonValue& value, Kind kind, const QHash<int, TxfCode>& codes,
+                QString* type, TaxLine* out, QString* why)
 {
     if (!value.isObject()) {
         *why = QStringLiteral("an entry is not an object");
@@ -154,6 +208,13 @@ bool parseEntry(const QJsonValue& value, Kind kind, QString* type, TaxLine* out,
             return false;
         }
         line.txfRef = int(n);
+        const auto code = codes.constFind(line.txfRef);
+        if (code == codes.constEnd()) {
+            *why = where + QStringLiteral("txf %1 is not in the table of reference numbers").arg(line.txfRef);
+            return false;
+        }
+        line.txfFormat = code->format;
+        line.txfSplit = code->split;
         // TXF carries income as positive amounts and expenses, and what is
         // taken off income, as negative ones.
         line.txfSign = kind.income && !line.reduces ? 1 : -1;
@@ -233,8 +294,11 @@ std::optional<TaxLineTable> TaxLineTable::parse(const QByteArray& json, QString*
         return refuse(QStringLiteral("not a JSON object"));
     const QJsonObject root = doc.object();
     QString unknown;
-    if (!onlyKeys(root, {"about", "years"}, &unknown))
+    if (!onlyKeys(root, {"about", "years", "txf"}, &unknown))
         return refuse(QStringLiteral("unknown key \"%1\"").arg(unknown));
+    QHash<int, TxfCode> codes;
+    if (!parseTxfCodes(root.value(QStringLiteral("txf")), &codes, &why))
+        return refuse(why);
     const QJsonArray years = root.value(QStringLiteral("years")).toArray();
     if (years.isEmpty())
         return refuse(QStringLiteral("no years"));
@@ -259,12 +323,16 @@ std::optional<TaxLineTable> TaxLineTable::parse(const QByteArray& json, QString*
                 return refuse(at + QStringLiteral("the year %1 is missing").arg(expected));
         }
         const QString linesKey = i == 0 ? QStringLiteral("lines") : QStringLiteral("changes");
-        if (!onlyKeys(y, {"year", "source", "checked", linesKey}, &unknown))
+        if (!onlyKeys(y, {"year", "source", "checked", "caution", linesKey}, &unknown))
             return refuse(at + QStringLiteral("unknown key \"%1\"").arg(unknown));
         Year entry;
         entry.source = y.value(QStringLiteral("source")).toString().trimmed();
         if (entry.source.isEmpty())
             return refuse(at + QStringLiteral("no source named"));
+        const QJsonValue caution = y.value(QStringLiteral("caution"));
+        if (!caution.isUndefined() && (!caution.isString() || caution.toString().trimmed().isEmpty()))
+            return refuse(at + QStringLiteral("the caution is not a text"));
+        entry.caution = caution.toString().trimmed();
         if (!y.value(linesKey).isObject())
             return refuse(at + QStringLiteral("no \"%1\"").arg(linesKey));
         if (i > 0)
@@ -281,7 +349,7 @@ std::optional<TaxLineTable> TaxLineTable::parse(const QByteArray& json, QString*
             for (const QJsonValue& value : it.value().toArray()) {
                 QString type;
                 TaxLine line;
-                if (!parseEntry(value, *kind, &type, &line, &why))
+                if (!parseEntry(value, *kind, codes, &type, &line, &why))
                     return refuse(at + it.key() + QStringLiteral(", ") + why);
                 const QString key = lineKey(*kind, type);
                 if (given.contains(key))
@@ -327,11 +395,14 @@ TaxYearInfo TaxLineTable::yearInfo(int year) const
         return info;
     }
     info.tableYear = qMin(year, lastYear());
-    info.source = years_[std::size_t(info.tableYear - firstYear_)].source;
+    const Year& used = years_[std::size_t(info.tableYear - firstYear_)];
+    info.source = used.source;
     if (year > info.tableYear)
         info.caution = QStringLiteral("Lines of the %1 forms: check them against the %2 forms before you file")
                            .arg(info.tableYear)
                            .arg(year);
+    else
+        info.caution = used.caution;
     return info;
 }
 

@@ -89,7 +89,7 @@ private slots:
     void builtInReadsAndSpansTheYears()
     {
         QCOMPARE(table().firstYear(), 2018);
-        QCOMPARE(table().lastYear(), 2025);
+        QCOMPARE(table().lastYear(), 2026);
     }
 
     // The guard of the shipped data: every category of every kind has, in
@@ -134,11 +134,17 @@ private slots:
                    bi = kBusinessIncome;
         row("wages 2021", 2021, pi, "Wages, Salaries, Tips, etc.", "1040 1", 460, 1);
         row("wages 2022", 2022, pi, "Wages, Salaries, Tips, etc.", "1040 1a", 460, 1);
-        row("IRA 2018, shared with pensions", 2018, pi, "IRA Distributions", "1040 4a/4b", 0, 0);
-        row("pensions 2018", 2018, pi, "Pensions & Annuities", "1040 4a/4b", 0, 0);
-        row("pensions 2019", 2019, pi, "Pensions & Annuities", "1040 4c/4d", 0, 0);
-        row("pensions 2020", 2020, pi, "Pensions & Annuities", "1040 5a/5b", 0, 0);
-        row("pensions 2025", 2025, pi, "Pensions & Annuities", "1040 5a/5b", 0, 0);
+        row("IRA 2018, shared with pensions", 2018, pi, "IRA Distributions", "1040 4a/4b", 477, 1);
+        row("IRA 2019", 2019, pi, "IRA Distributions", "1040 4a/4b", 477, 1);
+        row("pensions 2018", 2018, pi, "Pensions & Annuities", "1040 4a/4b", 475, 1);
+        row("pensions 2019", 2019, pi, "Pensions & Annuities", "1040 4c/4d", 475, 1);
+        row("pensions 2020", 2020, pi, "Pensions & Annuities", "1040 5a/5b", 475, 1);
+        row("pensions 2025", 2025, pi, "Pensions & Annuities", "1040 5a/5b", 475, 1);
+        row("wages 2026", 2026, pi, "Wages, Salaries, Tips, etc.", "1040 1a", 460, 1);
+        row("income taxes 2026", 2026, pe, "State & Local Income Taxes", "Sch A 5a", 275, -1);
+        row("charity 2026", 2026, pe, "Gifts to Charity", "Sch A 11", 280, -1);
+        row("other interest 2026", 2026, be, "Interest (Other)", "Sch C 16b", 312, -1);
+        row("other expenses 2026", 2026, be, "Other", "Sch C 27b", 302, -1);
         row("social security 2019", 2019, pi, "Social Security", "1040 5a/5b", 266, 1);
         row("social security 2020", 2020, pi, "Social Security", "1040 6a/6b", 266, 1);
         row("taxable interest", 2023, pi, "Taxable Interest Income", "1040 2b", 287, 1);
@@ -195,14 +201,62 @@ private slots:
 
     void noDeductionInAnyYear()
     {
-        for (int year = 2018; year <= 2025; ++year) {
+        for (int year = 2018; year <= 2026; ++year) {
             for (const char* type : {"Unreimbursed Employee Expenses", "Tax Preparation Fees"}) {
                 const std::optional<TaxLine> line = table().line(year, kPersonalExpense, type);
                 QVERIFY(line);
                 QVERIFY(!line->hasLine);
                 QVERIFY(line->note.contains("2%"));
+                // Suspended while the 2017 law said so, ended for good after.
+                QCOMPARE(line->note.contains("suspended for 2018 to 2025"), year <= 2025);
+                QCOMPARE(line->note.contains("for good from 2026"), year == 2026);
             }
         }
+    }
+
+    // Each code's record format as TXF V042 gives it, and what a format-3
+    // code's summary records stand for.
+    void txfFormatsOfTheCodes()
+    {
+        for (int year = table().firstYear(); year <= table().lastYear(); ++year) {
+            for (Kind kind : kKindsInOrder) {
+                for (const QString& type : typeList(kind)) {
+                    const TaxLine line = *table().line(year, kind, type);
+                    const QString what = QStringLiteral("%1 %2").arg(year).arg(type);
+                    if (line.txfRef == 0) {
+                        QCOMPARE(line.txfFormat, 0);
+                        continue;
+                    }
+                    const bool payer = line.txfRef == 286 || line.txfRef == 287 || line.txfRef == 489;
+                    const bool description = line.txfRef == 302;
+                    QVERIFY2(line.txfFormat == (payer || description ? 3 : 1), qPrintable(what));
+                    QVERIFY2(line.txfSplit == (payer ? TxfSplit::Payer
+                                               : description ? TxfSplit::Description
+                                                             : TxfSplit::None),
+                             qPrintable(what));
+                }
+            }
+        }
+    }
+
+    // What 2026 changes from 2025, and nothing else: the cells whose line,
+    // reference or note differ.
+    void cellsChangedIn2026()
+    {
+        QStringList changed;
+        for (Kind kind : kKindsInOrder) {
+            for (const QString& type : typeList(kind)) {
+                const TaxLine before = *table().line(2025, kind, type);
+                const TaxLine after = *table().line(2026, kind, type);
+                if (before.label() != after.label() || before.txfRef != after.txfRef
+                    || before.wording != after.wording || before.note != after.note)
+                    changed << type;
+            }
+        }
+        QCOMPARE(changed, (QStringList{"State & Local Income Taxes", "Real Estate Taxes",
+                                       "Personal Property Taxes", "Gifts to Charity",
+                                       "Unreimbursed Employee Expenses", "Tax Preparation Fees",
+                                       "Other", "Interest (Other)"}));
     }
 
     void notesFollowTheYear_data()
@@ -218,7 +272,34 @@ private slots:
         QTest::newRow("meals 2022") << 2022 << be << "Meals & Entertainment" << "100%" << true;
         QTest::newRow("meals 2023") << 2023 << be << "Meals & Entertainment" << "100%" << false;
         QTest::newRow("tax cap 2024") << 2024 << pe << "Real Estate Taxes" << "$10,000 (" << true;
-        QTest::newRow("tax cap 2025") << 2025 << pe << "Real Estate Taxes" << "$40,000" << true;
+        const QString cap2025 = "limited to $40,000 ($20,000 if married filing separately), reduced by 30% "
+                                "of modified adjusted gross income above $500,000 ($250,000 if married "
+                                "filing separately), but not below $10,000 ($5,000)";
+        const QString cap2026 = "limited to $40,400 ($20,200 if married filing separately), reduced by 30% "
+                                "of modified adjusted gross income above $505,000 ($252,500 if married "
+                                "filing separately), but not below $10,000 ($5,000)";
+        for (const char* type : {"State & Local Income Taxes", "Real Estate Taxes", "Personal Property Taxes"}) {
+            QTest::addRow("tax cap 2025, %s", type) << 2025 << pe << type << cap2025 << true;
+            QTest::addRow("tax cap 2026, %s", type) << 2026 << pe << type << cap2026 << true;
+        }
+        QTest::newRow("tax cap 2027") << 2027 << pe << "Real Estate Taxes" << cap2026 << true;
+        QTest::newRow("gifts without itemizing 2019") << 2019 << pe << "Gifts to Charity" << "do not itemize" << false;
+        QTest::newRow("gifts without itemizing 2020") << 2020 << pe << "Gifts to Charity" << "up to $300 of cash gifts" << true;
+        QTest::newRow("gifts without itemizing 2021") << 2021 << pe << "Gifts to Charity" << "$600 married filing jointly" << true;
+        QTest::newRow("gifts without itemizing 2022") << 2022 << pe << "Gifts to Charity" << "do not itemize" << false;
+        QTest::newRow("gifts without itemizing 2026") << 2026 << pe << "Gifts to Charity" << "up to $1,000 ($2,000 married filing jointly)" << true;
+        QTest::newRow("gifts floor 2025") << 2025 << pe << "Gifts to Charity" << "0.5%" << false;
+        QTest::newRow("gifts floor 2026") << 2026 << pe << "Gifts to Charity" << "above 0.5% of your income" << true;
+        QTest::newRow("tips 2024") << 2024 << kPersonalIncome << "Wages, Salaries, Tips, etc." << "Schedule 1-A" << false;
+        QTest::newRow("tips 2025") << 2025 << kPersonalIncome << "Wages, Salaries, Tips, etc." << "Tips and overtime pay stay in wages here" << true;
+        QTest::newRow("tips 2026") << 2026 << kPersonalIncome << "Wages, Salaries, Tips, etc." << "Schedule 1-A" << true;
+        QTest::newRow("65 or older 2026") << 2026 << kPersonalIncome << "Social Security" << "65 or older" << true;
+        QTest::newRow("car loan 2025") << 2025 << pe << "Other" << "new personal car" << true;
+        QTest::newRow("gambling 2025") << 2025 << pe << "Other" << "90%" << false;
+        QTest::newRow("gambling 2026") << 2026 << pe << "Other" << "90%" << true;
+        QTest::newRow("educators 2026") << 2026 << pe << "Unreimbursed Employee Expenses" << "educators" << true;
+        QTest::newRow("vehicle loan line 2025") << 2025 << be << "Interest (Other)" << "vehicle-loan" << false;
+        QTest::newRow("vehicle loan line 2026") << 2026 << be << "Interest (Other)" << "vehicle-loan" << true;
         QTest::newRow("alimony") << 2022 << kPersonalIncome << "Alimony Received" << "before 2019" << true;
     }
 
@@ -234,19 +315,19 @@ private slots:
 
     void laterYearUsesTheLastOne()
     {
-        const TaxYearInfo info = table().yearInfo(2026);
-        QCOMPARE(info.year, 2026);
-        QCOMPARE(info.tableYear, 2025);
-        QCOMPARE(info.source, table().yearInfo(2025).source);
+        const TaxYearInfo info = table().yearInfo(2027);
+        QCOMPARE(info.year, 2027);
+        QCOMPARE(info.tableYear, 2026);
+        QCOMPARE(info.source, table().yearInfo(2026).source);
         QCOMPARE(info.caution,
-                 QString("Lines of the 2025 forms: check them against the 2026 forms before you file"));
-        QCOMPARE(table().yearInfo(2031).tableYear, 2025);
+                 QString("Lines of the 2026 forms: check them against the 2027 forms before you file"));
+        QCOMPARE(table().yearInfo(2031).tableYear, 2026);
         for (Kind kind : kKindsInOrder) {
             for (const QString& type : typeList(kind)) {
-                const std::optional<TaxLine> later = table().line(2026, kind, type);
+                const std::optional<TaxLine> later = table().line(2027, kind, type);
                 QVERIFY(later);
-                QCOMPARE(later->label(), table().line(2025, kind, type)->label());
-                QCOMPARE(later->note, table().line(2025, kind, type)->note);
+                QCOMPARE(later->label(), table().line(2026, kind, type)->label());
+                QCOMPARE(later->note, table().line(2026, kind, type)->note);
             }
         }
     }
@@ -256,7 +337,7 @@ private slots:
         const TaxYearInfo info = table().yearInfo(2017);
         QCOMPARE(info.tableYear, 0);
         QVERIFY(info.source.isEmpty());
-        QCOMPARE(info.caution, QString("Form lines are known for the tax years 2018 to 2025"));
+        QCOMPARE(info.caution, QString("Form lines are known for the tax years 2018 to 2026"));
         for (Kind kind : kKindsInOrder)
             for (const QString& type : typeList(kind))
                 QVERIFY(!table().line(2017, kind, type));
@@ -271,6 +352,13 @@ private slots:
             QVERIFY2(info.source.contains(QString::number(year)), qPrintable(info.source));
             QVERIFY(info.source.contains("irs.gov"));
         }
+        // 2026's lines could not be checked against its forms: the year says
+        // so itself, and names what it stands on.
+        const TaxYearInfo info = table().yearInfo(2026);
+        QCOMPARE(info.tableYear, 2026);
+        QVERIFY(info.caution.startsWith("The 2026 forms were not seen"));
+        QVERIFY(info.caution.endsWith("Check them against the 2026 forms before you file"));
+        QVERIFY(info.source.contains("Public Law 119-21"));
     }
 
     void typeOutsideTheKindsList()
@@ -309,7 +397,7 @@ private slots:
     // program reading the file could not tell them apart.
     void txfReferencesUniquePerYear()
     {
-        for (int year = 2018; year <= 2025; ++year) {
+        for (int year = table().firstYear(); year <= table().lastYear(); ++year) {
             std::map<int, QString> seen;
             for (Kind kind : kKindsInOrder) {
                 for (const QString& type : typeList(kind)) {
@@ -327,7 +415,7 @@ private slots:
     // Listing a form by order gives its lines as the form prints them.
     void ordersFollowTheForm()
     {
-        for (int year = 2018; year <= 2025; ++year) {
+        for (int year = table().firstYear(); year <= table().lastYear(); ++year) {
             std::map<TaxForm, std::map<int, QString>> byForm;
             for (Kind kind : kKindsInOrder) {
                 for (const QString& type : typeList(kind)) {
@@ -434,6 +522,50 @@ private slots:
         QTest::newRow("TXF not a number") << tableJson([](QJsonObject& root) {
             changeFirstEntry(root, kBusinessIncome, [](QJsonObject& e) { e["txf"] = "N293"; });
         }) << "not a reference number";
+        QTest::newRow("TXF code without its format") << tableJson([](QJsonObject& root) {
+            changeFirstEntry(root, kBusinessIncome, [](QJsonObject& e) { e["txf"] = 293; });
+        }) << "txf 293 is not in the table of reference numbers";
+        const auto codes = [](QJsonObject code) {
+            return tableJson([code](QJsonObject& root) {
+                root["txf"] = QJsonObject{{"293", code}};
+                changeFirstEntry(root, kBusinessIncome, [](QJsonObject& e) { e["txf"] = 293; });
+            });
+        };
+        QTest::newRow("format the writer does not know") << codes({{"format", 4}}) << "record format not 1 or 3";
+        QTest::newRow("format 3 without its split") << codes({{"format", 3}}) << "format 3 takes a split";
+        QTest::newRow("format 1 with a split") << codes({{"format", 1}, {"split", "payer"}}) << "format 3 takes a split";
+        QTest::newRow("split by what is not kept") << codes({{"format", 3}, {"split", "account"}}) << "format 3 takes a split";
+        QTest::newRow("code not a number") << tableJson([](QJsonObject& root) {
+            root["txf"] = QJsonObject{{"N293", QJsonObject{{"format", 1}}}};
+        }) << "txf \"N293\": not a reference number";
+        QTest::newRow("caution not a text") << tableJson([](QJsonObject& root) {
+            setYears(root, [](QJsonArray& years) {
+                QJsonObject second = years[1].toObject();
+                second["caution"] = 1;
+                years[1] = second;
+            });
+        }) << "2019: the caution is not a text";
+    }
+
+    // A year's own caution is shown for it, and only for it.
+    void parseKeepsAYearsCaution()
+    {
+        const QByteArray json = tableJson([](QJsonObject& root) {
+            root["txf"] = QJsonObject{{"293", QJsonObject{{"format", 1}}}};
+            setYears(root, [](QJsonArray& years) {
+                QJsonObject second = years[1].toObject();
+                second["caution"] = " From the draft forms of 2019-08-01: check against the final forms before you file ";
+                years[1] = second;
+            });
+        });
+        QString error;
+        const std::optional<TaxLineTable> parsed = TaxLineTable::parse(json, &error);
+        QVERIFY2(parsed, qPrintable(error));
+        QVERIFY(parsed->yearInfo(2018).caution.isEmpty());
+        QCOMPARE(parsed->yearInfo(2019).caution,
+                 QString("From the draft forms of 2019-08-01: check against the final forms before you file"));
+        QCOMPARE(parsed->yearInfo(2020).caution,
+                 QString("Lines of the 2019 forms: check them against the 2020 forms before you file"));
     }
 
     void parseRefuses()
