@@ -5,28 +5,74 @@
 
 #include "platform/localeservices.h"
 #include "tax/summarylayout.h"
+#include "reports/figures.h"
 #include "reports/totals.h"
 
 #include "records/categories.h"
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace quillary {
 
 namespace {
-
-// The TXF numbers of record format 3, whose summary carries a P line (the
-// payer of interest or dividends on Schedule B). The program keeps no
-// payer, so the line names the category.
-bool namesPayer(int ref)
-{
-    return ref == 286 || ref == 287;
-}
 
 QString kindName(Kind kind)
 {
     return sectionTitle(kind).toLower();
 }
+
+// The P line of the records that name no payer, or describe nothing, where
+// the reference number asks for one summary record per payer or per
+// description: they still have to reach the tax program, under one item
+// that says what it is.
+QString unnamedText(TxfSplit split)
+{
+    return split == TxfSplit::Payer ? QStringLiteral("Payer not named in the records")
+                                    : QStringLiteral("Not described in the records");
+}
+
+// The records of one category, gathered for its TXF items.
+struct Category {
+    QString name;   // "Dividend Income (personal income)"
+    TaxLine form;
+    Currency total; // as the summary shows it
+    // Format 1: the one item's details. Format 3: a group per payer or
+    // description, by the text its P line will carry, letter case aside.
+    std::vector<TxfDetail> details;
+    struct Group {
+        QString text; // as the first record of the group spelled it, made safe
+        bool unnamed = false;
+        std::optional<Currency> total = Currency{};
+        std::vector<TxfDetail> details;
+    };
+    std::vector<Group> groups;
+    QHash<QString, std::size_t> groupOf;
+
+    void add(const TxfDetail& detail, const QString& name)
+    {
+        if (form.txfSplit == TxfSplit::None) {
+            details.push_back(detail);
+            return;
+        }
+        // Two spellings the P line cannot tell apart ("Café", "CAFE") are
+        // one payer to the tax program, so they are one item here.
+        const QString text = txfText(name);
+        const QString key = text.toCaseFolded();
+        auto at = groupOf.constFind(key);
+        if (at == groupOf.constEnd()) {
+            at = groupOf.insert(key, groups.size());
+            Group group;
+            group.text = text.isEmpty() ? unnamedText(form.txfSplit) : text;
+            group.unnamed = text.isEmpty();
+            groups.push_back(std::move(group));
+        }
+        Group& group = groups[*at];
+        group.total = plus(group.total, detail.amount);
+        group.details.push_back(detail);
+    }
+};
 
 } // namespace
 
@@ -35,8 +81,10 @@ TxfExport txfExport(const DatedRecords& dated, int year, const TaxLineTable& tab
 {
     TxfExport out;
     const Summary summary = computeSummary(dated, year, locale);
-    // Which item each category's records go to, by kind code and type.
-    QHash<QString, std::size_t> itemOf;
+    // The categories that go to the file, in the order of the summary, and
+    // where each one's records go, by kind code and type.
+    std::vector<Category> categories;
+    QHash<QString, std::size_t> categoryOf;
     for (const SummarySection& section : summary.sections) {
         for (const SummaryLine& line : section.lines) {
             if (line.records == 0)
@@ -60,19 +108,17 @@ TxfExport txfExport(const DatedRecords& dated, int year, const TaxLineTable& tab
                 out.leftOut << name + QStringLiteral(": ") + why;
                 continue;
             }
-            TxfItem item;
-            item.ref = form->txfRef;
-            item.sign = form->txfSign;
-            item.total = *line.total;
+            Category category;
+            category.name = name;
+            category.form = *form;
+            category.total = *line.total;
             // Money given back is entered with a minus by some and without
             // by others; the file carries it as a reduction either way.
-            if (form->reduces && item.total.units < 0)
-                item.total.units = -item.total.units;
-            if (namesPayer(item.ref))
-                item.text = line.type;
-            itemOf.insert(QString(QLatin1Char(kindCode(section.kind))) + line.type,
-                          out.items.size());
-            out.items.push_back(item);
+            if (form->reduces && category.total.units < 0)
+                category.total.units = -category.total.units;
+            categoryOf.insert(QString(QLatin1Char(kindCode(section.kind))) + line.type,
+                              categories.size());
+            categories.push_back(std::move(category));
         }
     }
     if (!summary.notCounted.empty())
@@ -93,20 +139,52 @@ TxfExport txfExport(const DatedRecords& dated, int year, const TaxLineTable& tab
         CurrencyResult amount;
         if (notCountedReasons(record, readAmount, &amount) != 0)
             continue;
-        const auto at = itemOf.constFind(QString(QLatin1Char(record.kindCode()))
-                                         + trimBlanks(record.field(Field::Type)));
-        if (at == itemOf.constEnd())
+        const auto at = categoryOf.constFind(QString(QLatin1Char(record.kindCode()))
+                                             + trimBlanks(record.field(Field::Type)));
+        if (at == categoryOf.constEnd())
             continue;
+        Category& category = categories[*at];
         const QString description = trimBlanks(record.field(Field::Description));
-        TxfItem& item = out.items[*at];
-        if (reducesIncome(Kind{true, true}, trimBlanks(record.field(Field::Type)))
-            && record.kindCode() == kindCode(Kind{true, true}) && amount.value.units < 0)
+        const QString party = trimBlanks(record.field(Field::Party));
+        if (category.form.reduces && amount.value.units < 0)
             amount.value.units = -amount.value.units;
-        item.details.push_back(
-            {readDate(trimBlanks(record.field(Field::Date))).value_or(QDate()),
-             description.isEmpty() ? trimBlanks(record.field(Field::Party)) : description,
-             amount.value});
+        category.add({readDate(trimBlanks(record.field(Field::Date))).value_or(QDate()),
+                      description.isEmpty() ? party : description, amount.value},
+                     category.form.txfSplit == TxfSplit::Payer ? party : description);
         ++out.details;
+    }
+
+    for (Category& category : categories) {
+        TxfItem item;
+        item.ref = category.form.txfRef;
+        item.sign = category.form.txfSign;
+        if (category.form.txfSplit == TxfSplit::None) {
+            item.total = category.total;
+            item.details = std::move(category.details);
+            out.items.push_back(std::move(item));
+            continue;
+        }
+        // One item per payer or description, by name, the unnamed last, so
+        // that the file reads the same however the records are ordered.
+        std::sort(category.groups.begin(), category.groups.end(),
+                  [](const Category::Group& a, const Category::Group& b) {
+                      if (a.unnamed != b.unnamed)
+                          return b.unnamed;
+                      const int folded = a.text.compare(b.text, Qt::CaseInsensitive);
+                      return folded != 0 ? folded < 0 : a.text < b.text;
+                  });
+        for (Category::Group& group : category.groups) {
+            if (!group.total) {
+                out.leftOut << category.name + QStringLiteral(", ") + group.text
+                        + QStringLiteral(": its total is out of range");
+                continue;
+            }
+            TxfItem part = item;
+            part.total = *group.total;
+            part.text = group.text;
+            part.details = std::move(group.details);
+            out.items.push_back(std::move(part));
+        }
     }
     return out;
 }

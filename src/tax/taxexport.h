@@ -26,8 +26,10 @@ struct TxfExport {
 };
 
 // The year's categories as TXF items, in the order of the summary; totals
-// as the summary shows them, signed by the table. The TXF numbers that
-// carry a payer's name (interest, dividends) get the category's name.
+// as the summary shows them, signed by the table. A reference number of
+// record format 3 gets an item per payer (interest, dividends: the records'
+// Paid to/by) or per description (other business expenses), each named in
+// its P line, the records naming none under one item that says so.
 TxfExport txfExport(const DatedRecords& records, int year, const TaxLineTable& table,
                     const QLocale& locale = QLocale());
 

@@ -75,9 +75,8 @@ struct TxfItem {
     int sign = -1;  // +1: written as the total is (income); -1 (or any
                     // negative): written negated (expenses)
     Currency total; // the category's total as the program shows it
-    // The P line, for the tax lines whose record format has one (format 3,
-    // interest from a named bank). Empty: no P line. A text that txfText
-    // empties still gets its (empty) P line, as the record format asks.
+    // The P line, for the tax lines whose record format has one (format 3:
+    // the payer of interest, the kind of an other expense). Empty: no P line.
     QString text;
     std::vector<TxfDetail> details; // written when TxfOptions::details
 };

@@ -385,6 +385,48 @@ private slots:
         QFETCH(QString, name);
         QCOMPARE(txfFileName(dataFile, year), name);
     }
+
+    // The test's reader of record formats finds what a tax program would
+    // stumble on, so that files it passes are known to be sound.
+    void formatReaderFinds_data()
+    {
+        QTest::addColumn<QStringList>("records"); // "TS N287 L1 P Bank", one a record
+        QTest::addColumn<QString>("problem");     // "": none
+        QTest::newRow("sound") << QStringList{"TD N287 L1", "TS N287 L1 P Bank A", "TS N287 L2 P Bank B",
+                                              "TS N304 L1"} << "";
+        QTest::newRow("P line on format 1") << QStringList{"TS N304 L1 P Ads"} << "a P line in a format-1 summary";
+        QTest::newRow("format 3 without P") << QStringList{"TS N286 L1"} << "without its description";
+        QTest::newRow("two payers merged") << QStringList{"TS N287 L1 P Bank", "TS N287 L2 P BANK"}
+                                           << "the P line of another item";
+        QTest::newRow("lines not in turn") << QStringList{"TS N287 L2 P Bank"} << "L 2 where 1 was due";
+        QTest::newRow("format 1 twice") << QStringList{"TS N304 L1", "TS N304 L2"} << "a second item";
+        QTest::newRow("detail after") << QStringList{"TS N304 L1", "TD N304 L1"} << "a detail after its summary";
+        QTest::newRow("detail alone") << QStringList{"TD N304 L1"} << "details without a summary";
+        QTest::newRow("unknown code") << QStringList{"TS N9 L1"} << "not a reference number";
+    }
+    void formatReaderFinds()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QString, problem);
+        QByteArray file = "V042\r\nAtest\r\nD01/01/2027\r\n^\r\n";
+        for (const QString& r : records) {
+            const QStringList w = r.split(u' ');
+            file += w[0].toLatin1() + "\r\n" + w[1].toLatin1() + "\r\nC1\r\n" + w[2].toLatin1()
+                + "\r\n$1.00\r\n";
+            if (w.size() > 3)
+                file += "P" + w.mid(4).join(u' ').toLatin1() + "\r\n";
+            if (w[0] == u"TD")
+                file += "X01/01/2026\r\n";
+            file += "^\r\n";
+        }
+        const TxfRead read = readTxf(file);
+        QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(u'\n')));
+        const QStringList found = txfFormatProblems(read);
+        if (problem.isEmpty())
+            QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+        else
+            QVERIFY2(found.join(u'\n').contains(problem), qPrintable(found.join(u'\n')));
+    }
 };
 
 QUILLARY_CORE_TEST_MAIN(TestTxf)

@@ -11,7 +11,9 @@
 // nothing of the writer; what it cannot read it names in problems.
 
 #include <QByteArray>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -158,6 +160,75 @@ inline TxfRead readTxf(const QByteArray& bytes)
         read.records.push_back(r);
     }
     return read;
+}
+
+// The record format TXF V042 gives each reference number a tax program
+// may get from the program (its table's "Frm" column), kept here apart
+// from the program's own data so that a wrong entry there shows.
+inline int txfFormatOf(int ref)
+{
+    static const QHash<int, int> formats = [] {
+        QHash<int, int> f;
+        for (int ref : {257, 260, 261, 266, 275, 276, 280, 293, 294, 296, 297, 298, 299, 300,
+                        301, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315,
+                        316, 317, 318, 460, 475, 476, 477, 478, 479, 484, 523, 535})
+            f.insert(ref, 1);
+        for (int ref : {286, 287, 302, 489})
+            f.insert(ref, 3);
+        return f;
+    }();
+    return formats.value(ref, 0);
+}
+
+// What a tax program reading each record by its reference number's format
+// would stumble on: a format-1 summary with a P line, a format-3 summary
+// without one or with the P line of another item of its number (two
+// payers it would merge), the items of a number not numbered 1, 2, ... by
+// their L lines, a format-1 number with more than one item, details that
+// do not come before the summary they support.
+inline QStringList txfFormatProblems(const TxfRead& read)
+{
+    QStringList problems;
+    QHash<int, int> items;                 // by reference number, items so far
+    QHash<int, QSet<QString>> descriptions; // format 3: the P lines so far
+    QSet<qint64> summarised;               // (ref, L) whose summary has come
+    QSet<qint64> detailed;                 // (ref, L) with details
+    auto key = [](const TxfRecord& r) { return qint64(r.ref) * 100000 + r.line; };
+    for (std::size_t i = 0; i < read.records.size(); ++i) {
+        const TxfRecord& r = read.records[i];
+        const QString at = QStringLiteral("record %1 (N%2 L%3): ").arg(i + 1).arg(r.ref).arg(r.line);
+        const int format = txfFormatOf(r.ref);
+        if (format == 0) {
+            problems << at + QStringLiteral("not a reference number of the formats known");
+            continue;
+        }
+        if (r.type == u'D') {
+            if (summarised.contains(key(r)))
+                problems << at + QStringLiteral("a detail after its summary");
+            detailed.insert(key(r));
+            continue;
+        }
+        if (format == 1 && r.p)
+            problems << at + QStringLiteral("a P line in a format-1 summary");
+        if (format == 3 && (!r.p || r.p->isEmpty()))
+            problems << at + QStringLiteral("a format-3 summary without its description");
+        if (format == 3 && r.p) {
+            const QString folded = r.p->toCaseFolded();
+            if (descriptions[r.ref].contains(folded))
+                problems << at + QStringLiteral("the P line of another item: ") + *r.p;
+            descriptions[r.ref].insert(folded);
+        }
+        const int expected = ++items[r.ref];
+        if (r.line != expected)
+            problems << at + QStringLiteral("L %1 where %2 was due").arg(r.line).arg(expected);
+        if (format == 1 && expected > 1)
+            problems << at + QStringLiteral("a second item of a format-1 number");
+        summarised.insert(key(r));
+    }
+    for (qint64 k : detailed)
+        if (!summarised.contains(k))
+            problems << QStringLiteral("N%1 L%2: details without a summary").arg(k / 100000).arg(k % 100000);
+    return problems;
 }
 
 } // namespace quillary::test
