@@ -97,6 +97,12 @@ std::vector<SummaryRow> byKind(const Context& c)
     std::vector<SummaryRow> rows;
     rows.reserve(72);
     const QLocale& locale = c.locale;
+    // The "Form line" column says what its lines are of as the worksheet
+    // does: borrowed from an earlier year, or not yet checked.
+    if (c.showLines()) {
+        if (const QString remark = linesRemark(c.summary, *c.options.lines); !remark.isEmpty())
+            rows.push_back({Style::Remark, remark});
+    }
     for (std::size_t k = 0; k < c.summary.sections.size(); ++k) {
         const SummarySection& section = c.summary.sections[k];
         const QString title = sectionTitle(section.kind);

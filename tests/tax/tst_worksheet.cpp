@@ -187,19 +187,22 @@ private slots:
         QCOMPARE(rows[rows.size() - 3].figure, moneyFigureText(now.income));
     }
 
-    // Years the table does not hold, and all years: a remark says what the
-    // lines are of, or why there are none.
+    // Years whose lines are borrowed or unchecked, years without lines,
+    // and all years: a remark says what the lines are of, or why there are
+    // none, in both arrangements wherever a line is shown (by kind only
+    // then: with no line there is nothing to say it of), and in print.
     void yearsOutsideTheTable_data()
     {
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("remark");
         QTest::addColumn<QString>("wagesLine");
-        QTest::newRow("2026") << 2026
-                              << "Lines of the 2025 forms: check them against the 2026 forms "
-                                 "before you file"
-                              << "1040 1a";
-        QTest::newRow("2017") << 2017 << "Form lines are known for the tax years 2018 to 2025"
-                              << "";
+        QTest::newRow("2027, lines of 2026")
+            << 2027 << "Lines of the 2026 forms: check them against the 2027 forms before you file"
+            << "1040 1a";
+        QTest::newRow("2026, forms not seen") << 2026 << TaxLineTable::builtIn().yearInfo(2026).caution
+                                              << "1040 1a";
+        QTest::newRow("2025, checked") << 2025 << "" << "1040 1a";
+        QTest::newRow("2017") << 2017 << "Form lines are known for the tax years 2018 to 2026" << "";
         QTest::newRow("all years") << 0 << "Choose a tax year to see the form lines." << "";
     }
     void yearsOutsideTheTable()
@@ -214,15 +217,26 @@ private slots:
         options.lines = &TaxLineTable::builtIn();
         options.arrangement = Arrangement::ByTaxForm;
         const std::vector<SummaryRow> byForm = arrangedRows(summary, options);
-        QCOMPARE(byForm.front().style, SummaryRow::Style::Remark);
-        QCOMPARE(byForm.front().label, remark);
+        QCOMPARE(byForm.front().style == SummaryRow::Style::Remark, !remark.isEmpty());
+        if (!remark.isEmpty())
+            QCOMPARE(byForm.front().label, remark);
+        QCOMPARE(summaryPrintout(summary, options, "f", QDate(2027, 1, 2)).rows.front().label,
+                 byForm.front().label);
+
         options.arrangement = Arrangement::ByKind;
+        const std::vector<SummaryRow> byKind = arrangedRows(summary, options);
         QString line;
-        for (const SummaryRow& row : arrangedRows(summary, options)) {
+        for (const SummaryRow& row : byKind) {
             if (row.label == QStringLiteral("Wages, Salaries, Tips, etc."))
                 line = row.line;
         }
         QCOMPARE(line, wagesLine);
+        const bool remarked = !remark.isEmpty() && !wagesLine.isEmpty();
+        QCOMPARE(byKind.front().style == SummaryRow::Style::Remark, remarked);
+        if (remarked)
+            QCOMPARE(byKind.front().label, remark);
+        const SummaryPrintout page = summaryPrintout(summary, options, "f", QDate(2027, 1, 2));
+        QCOMPARE(page.rows.front().label, byKind.front().label);
     }
 };
 
