@@ -34,8 +34,10 @@ mkdir -p "$work/config" "$shots"
 # 300 records: every kind, a handful of categories each, amounts of a few
 # cents to some thousands, dates spread over three years; two records whose
 # amount is no number and one whose type is not in its list. The printed page
-# is of the year the window starts with, every category on it.
-year=$(date +%Y)
+# is of the year the window starts with, every category on it. The records
+# end with last year, or with SUMMARY_LAST_YEAR when it is set (2026 to see a
+# year whose lines carry a caution).
+year=$((${SUMMARY_LAST_YEAR:-$(($(date +%Y) - 1))} + 1))
 awk -v first=$((year - 3)) 'BEGIN {
     srand(7)
     n0 = split("Medical and Dental Fees|Real Estate Taxes|Gifts to Charity|Tax Preparation Fees|Other", t0, "|")
