@@ -103,8 +103,9 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
             return noteText(row);
         if (column == ColReceipts && !row.receipts.isEmpty())
             return QStringLiteral("%1 records have at least one receipt").arg(row.receipts);
-        // A form's wording is longer than the column may be.
-        if (column == ColCategory && isCategory(row.style))
+        // A form's wording, or the caution across a narrow window, is
+        // longer than the room it has.
+        if (column == ColCategory && (isCategory(row.style) || row.style == Style::Remark))
             return data(index, Qt::DisplayRole);
         return {};
     case Qt::FontRole: {

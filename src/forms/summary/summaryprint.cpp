@@ -266,11 +266,16 @@ private:
                                       text(bold_, Qt::black, left, right, top + gap_, row.label);
                                   }});
                 break;
-            case Style::Remark:
-                blocks.push_back({row_, true, [=, this](double top) {
-                                      text(italic_, Qt::black, left, right, top, row.label);
-                                  }});
+            case Style::Remark: {
+                // What the lines are of is read before filing: the whole
+                // caution, on as many lines as it takes.
+                const QStringList lines = wrapped(italic_, row.label, right - left);
+                for (const QString& part : lines)
+                    blocks.push_back({row_, true, [=, this](double top) {
+                                          text(italic_, Qt::black, left, right, top, part);
+                                      }});
                 break;
+            }
             case Style::Category:
             case Style::EmptyCategory:
             case Style::Unlisted: {
