@@ -36,7 +36,8 @@ mkdir -p "$work/config" "$shots"
 # amount is no number and one whose type is not in its list. The printed page
 # is of the year the window starts with, every category on it. The records
 # end with last year, or with SUMMARY_LAST_YEAR when it is set (2026 to see a
-# year whose lines carry a caution).
+# year whose lines carry a caution); SUMMARY_CHOOSE_YEAR chooses the year
+# shown and printed.
 year=$((${SUMMARY_LAST_YEAR:-$(($(date +%Y) - 1))} + 1))
 awk -v first=$((year - 3)) 'BEGIN {
     srand(7)
@@ -73,6 +74,15 @@ XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" s
     sleep 0.5
     xdotool key s
     sleep 2
+    # Another year than the one the window opens with, typed into "Tax year:".
+    if [ -n "${SUMMARY_CHOOSE_YEAR:-}" ]; then
+        xdotool key alt+y
+        sleep 0.3
+        xdotool type "$SUMMARY_CHOOSE_YEAR"
+        sleep 0.3
+        xdotool key Tab
+        sleep 1
+    fi
     import -window root "$2/summary.png"
     # File, Print: no printer, so save it as a PDF.
     xdotool key ctrl+p
