@@ -10,13 +10,16 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <xxhash.h>
+
 #include <algorithm>
 
 namespace quillary {
 
 namespace {
 
-const QByteArray kTag = QByteArrayLiteral("QDELREC1");
+const QByteArray kTagSha256 = QByteArrayLiteral("QDELREC1");
+const QByteArray kTagXxh3 = QByteArrayLiteral("QDELREC2");
 const QString kTimeFormat = QStringLiteral("yyyyMMddHHmmsszzz");
 
 // The header's fields: offset and width.
@@ -29,16 +32,27 @@ constexpr int kAfterLengthAt = 57;
 constexpr int kAfterHashAt = 67;
 constexpr int kCheckAt = 83, kCheckWidth = 8;
 
-QByteArray sha256Hex(const QByteArray& data, int digits)
+// The first digits of the hash in lower-case hex, its bytes in the order
+// each algorithm writes them (XXH3's canonical form is big-endian).
+QByteArray hashHex(const char* data, qsizetype size, MarkHash hash, int digits)
 {
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(digits);
+    if (hash == MarkHash::Sha256)
+        return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256)
+            .toHex()
+            .left(digits);
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits(data, std::size_t(size)));
+    return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest)
+        .toHex()
+        .left(digits);
 }
 
-QByteArray entryCheck(const QByteArray& header, const char* record)
+QByteArray entryCheck(const QByteArray& header, const char* record, MarkHash hash)
 {
-    QByteArray checked = header.left(kCheckAt);
-    checked.append(record, kRecordLength);
-    return sha256Hex(checked, kCheckWidth);
+    char checked[kCheckAt + kRecordLength];
+    std::copy_n(header.constData(), kCheckAt, checked);
+    std::copy_n(record, kRecordLength, checked + kCheckAt);
+    return hashHex(checked, sizeof checked, hash, kCheckWidth);
 }
 
 QByteArray digits(qint64 value, int width)
@@ -74,16 +88,19 @@ char stateCode(DeletedState state)
 
 QByteArray header(const DeletedEntry& e)
 {
-    QByteArray h = kTag;
+    const bool pending = e.state != DeletedState::Kept;
+    // An unsettled change of version 1 keeps its version: its marks are
+    // SHA-256 hashes.
+    const MarkHash hash = pending ? e.mark.hash : MarkHash::Xxh3;
+    QByteArray h = hash == MarkHash::Sha256 ? kTagSha256 : kTagXxh3;
     h += stateCode(e.state);
     h += e.deletedAt.toString(kTimeFormat).toLatin1().leftJustified(kTimeWidth, '0', true);
     h += digits(e.position, kPositionWidth);
-    const bool pending = e.state != DeletedState::Kept;
     h += digits(pending ? e.mark.beforeLength : 0, kLengthWidth);
     h += (pending ? e.mark.beforeHash : QByteArray()).leftJustified(kHashWidth, '0', true);
     h += digits(pending ? e.mark.afterLength : 0, kLengthWidth);
     h += (pending ? e.mark.afterHash : QByteArray()).leftJustified(kHashWidth, '0', true);
-    h += entryCheck(h, e.record.data());
+    h += entryCheck(h, e.record.data(), hash);
     return h.leftJustified(kRecordLength, ' ');
 }
 
@@ -92,9 +109,12 @@ QString readEntry(const char* at, DeletedEntry& e)
 {
     const QByteArray h(at, kRecordLength);
     const char* record = at + kRecordLength;
-    if (!h.startsWith(kTag))
+    MarkHash hash = MarkHash::Xxh3;
+    if (h.startsWith(kTagSha256))
+        hash = MarkHash::Sha256;
+    else if (!h.startsWith(kTagXxh3))
         return QStringLiteral("it does not start with a header");
-    if (h.mid(kCheckAt, kCheckWidth) != entryCheck(h, record))
+    if (h.mid(kCheckAt, kCheckWidth) != entryCheck(h, record, hash))
         return QStringLiteral("its check does not match its bytes");
     switch (h.at(kStateAt)) {
     case 'K': e.state = DeletedState::Kept; break;
@@ -109,6 +129,7 @@ QString readEntry(const char* at, DeletedEntry& e)
     if (position < 1 || position > kMaxRecords)
         return QStringLiteral("its record number is out of range");
     e.position = int(position);
+    e.mark.hash = hash;
     e.mark.beforeLength = readDigits(h, kBeforeLengthAt, kLengthWidth);
     e.mark.afterLength = readDigits(h, kAfterLengthAt, kLengthWidth);
     e.mark.beforeHash = h.mid(kBeforeHashAt, kHashWidth);
@@ -129,14 +150,14 @@ QString deletedRecordsPath(const QString& dataPath)
     return dataPath + QStringLiteral(".deleted");
 }
 
-QByteArray contentHash(const QByteArray& contents)
+QByteArray contentHash(const QByteArray& contents, MarkHash hash)
 {
-    return sha256Hex(contents, kHashWidth);
+    return hashHex(contents.constData(), contents.size(), hash, kHashWidth);
 }
 
 ChangeMark changeMark(const QByteArray& before, const QByteArray& after)
 {
-    return {before.size(), contentHash(before), after.size(), contentHash(after)};
+    return {MarkHash::Xxh3, before.size(), contentHash(before), after.size(), contentHash(after)};
 }
 
 QByteArray encodeDeleted(const std::vector<DeletedEntry>& entries)
@@ -195,12 +216,13 @@ DeletedFile decodeDeleted(const QByteArray& bytes)
 bool settlePending(std::vector<DeletedEntry>& entries, const QByteArray& dataContents)
 {
     const qint64 length = dataContents.size();
-    QByteArray hash; // computed once, when needed
-    auto is = [&](qint64 wantedLength, const QByteArray& wantedHash) {
+    QByteArray hashes[2]; // by MarkHash, each computed once, when needed
+    auto is = [&](const ChangeMark& mark, qint64 wantedLength, const QByteArray& wantedHash) {
         if (length != wantedLength)
             return false;
+        QByteArray& hash = hashes[mark.hash == MarkHash::Sha256 ? 0 : 1];
         if (hash.isEmpty())
-            hash = contentHash(dataContents);
+            hash = contentHash(dataContents, mark.hash);
         return hash == wantedHash;
     };
     bool changed = false;
@@ -210,8 +232,8 @@ bool settlePending(std::vector<DeletedEntry>& entries, const QByteArray& dataCon
             continue;
         }
         changed = true;
-        const bool before = is(it->mark.beforeLength, it->mark.beforeHash);
-        const bool after = !before && is(it->mark.afterLength, it->mark.afterHash);
+        const bool before = is(it->mark, it->mark.beforeLength, it->mark.beforeHash);
+        const bool after = !before && is(it->mark, it->mark.afterLength, it->mark.afterHash);
         // A delete that never reached the data file, or a restore that did:
         // the record is in the data file, and only there.
         const bool inDataFile = it->state == DeletedState::DeletePending ? before : after;

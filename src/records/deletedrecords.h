@@ -13,7 +13,9 @@
 // padded:
 //
 //   offset  width  field
-//        0      8  "QDELREC1": marks a header, and this layout (version 1)
+//        0      8  "QDELREC2": marks a header, and this layout with its
+//                  hashes made by XXH3-128 (version 2); "QDELREC1" the same
+//                  layout with its hashes made by SHA-256 (version 1)
 //        8      1  state: "K" kept; "D" a delete under way; "R" a restore
 //                  under way (see below)
 //        9     17  when the record was deleted, local time,
@@ -22,10 +24,10 @@
 //                  to "32767"
 //       31     10  length in bytes of the data file before the change
 //                  under way, "0000000000" when none is
-//       41     16  first 16 hex digits of the SHA-256 of that file
+//       41     16  first 16 hex digits of the hash of that file
 //       57     10  length of the data file after the change under way
-//       67     16  first 16 hex digits of the SHA-256 of that file
-//       83      8  check: first 8 hex digits of the SHA-256 of bytes 0 to
+//       67     16  first 16 hex digits of the hash of that file
+//       83      8  check: first 8 hex digits of the hash of bytes 0 to
 //                  82 of this header and of the 130 bytes that follow
 //       91     39  blanks
 //
@@ -46,6 +48,15 @@
 // a restore the other way round. A data file that is neither (changed by
 // another program since) keeps the entry: a record shown twice can be
 // deleted again, a lost one cannot be brought back.
+//
+// Entries are written in version 2: XXH3 hashes a data file of 32,767
+// records in well under a millisecond, where SHA-256 took tens, twice for
+// every change. The hashes only tell one content of the data file from
+// another after an interruption; no one forges them. An entry of version 1,
+// as earlier versions of the program wrote it, is read as it was written,
+// and an interrupted change it marks is settled by SHA-256 as before: such
+// an entry keeps its version as long as its change is unsettled, and is
+// written in version 2 once kept.
 //
 // The reader takes the file for hostile input: it reads at most
 // kMaxDeletedEntries entries, skips an entry whose check fails or whose
@@ -72,9 +83,13 @@ inline constexpr int kDeletedEntryLength = 2 * kRecordLength;
 
 enum class DeletedState { Kept, DeletePending, RestorePending };
 
+// How the hashes of an entry were made: by its header's version.
+enum class MarkHash { Sha256, Xxh3 };
+
 // The lengths and hashes of the data file before and after a change under
 // way.
 struct ChangeMark {
+    MarkHash hash = MarkHash::Xxh3;
     qint64 beforeLength = 0;
     QByteArray beforeHash; // 16 hex digits
     qint64 afterLength = 0;
@@ -107,8 +122,9 @@ struct DeletedFile {
 
 QString deletedRecordsPath(const QString& dataPath);
 
-// The first 16 hex digits of the SHA-256 of a data file's content.
-QByteArray contentHash(const QByteArray& contents);
+// The first 16 hex digits of the hash of a data file's content.
+QByteArray contentHash(const QByteArray& contents, MarkHash hash = MarkHash::Xxh3);
+// The marks of a change written now (XXH3).
 ChangeMark changeMark(const QByteArray& before, const QByteArray& after);
 
 QByteArray encodeDeleted(const std::vector<DeletedEntry>& entries);

@@ -15,6 +15,8 @@
 #include "support/testenv.h"
 
 #include <QCryptographicHash>
+
+#include <xxhash.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,12 +48,34 @@ QDateTime at(int daysAgo, int ms = 0)
     return QDateTime(kToday.addDays(-daysAgo), QTime(10, 30, 15, ms));
 }
 
+// The first digits of each hash in hex, made here apart from the program.
+QByteArray sha256Hex(const QByteArray& data, int digits)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().left(digits);
+}
+
+QByteArray xxh3Hex(const QByteArray& data, int digits)
+{
+    const XXH128_hash_t h = XXH3_128bits(data.constData(), std::size_t(data.size()));
+    QByteArray hex = QByteArray::number(qulonglong(h.high64), 16).rightJustified(16, '0')
+        + QByteArray::number(qulonglong(h.low64), 16).rightJustified(16, '0');
+    return hex.left(digits);
+}
+
+// The marks an earlier version of the program wrote: SHA-256.
+ChangeMark sha256Mark(const QByteArray& before, const QByteArray& after)
+{
+    return {MarkHash::Sha256, before.size(), sha256Hex(before, 16), after.size(),
+            sha256Hex(after, 16)};
+}
+
 bool sameEntries(const std::vector<DeletedEntry>& a, const std::vector<DeletedEntry>& b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (!a[i].sameAs(b[i]) || a[i].state != b[i].state
+            || (a[i].state != DeletedState::Kept && a[i].mark.hash != b[i].mark.hash)
             || a[i].mark.beforeLength != b[i].mark.beforeLength
             || a[i].mark.beforeHash != b[i].mark.beforeHash
             || a[i].mark.afterLength != b[i].mark.afterLength
@@ -112,7 +136,7 @@ private slots:
         // The headers are plain text, the records as they were.
         for (int i = 0; i < count; ++i) {
             const QByteArray header = bytes.mid(i * 2 * kRecordLength, kRecordLength);
-            QVERIFY(header.startsWith("QDELREC1"));
+            QVERIFY(header.startsWith("QDELREC2"));
             QVERIFY(std::all_of(header.begin(), header.end(),
                                 [](char c) { return c >= ' ' && c <= '~'; }));
             QCOMPARE(bytes.mid((2 * i + 1) * kRecordLength, kRecordLength),
@@ -123,24 +147,80 @@ private slots:
         QVERIFY(sameEntries(read.entries, entries));
     }
 
-    // The header as documented, field by field.
+    // The header as documented, field by field: version 2 as entries are
+    // written now, version 1 for a change an earlier version of the program
+    // left unsettled.
+    void layout_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 2, XXH3") << 2;
+        QTest::newRow("version 1, SHA-256") << 1;
+    }
     void layout()
     {
+        QFETCH(int, version);
         DeletedEntry e = entry(4, QDateTime(QDate(2024, 3, 14), QTime(10, 30, 15, 123)),
                                DeletedState::DeletePending);
-        e.mark = ChangeMark{390, "0123456789abcdef", 260, "fedcba9876543210"};
+        e.mark = ChangeMark{version == 1 ? MarkHash::Sha256 : MarkHash::Xxh3, 390,
+                            "0123456789abcdef", 260, "fedcba9876543210"};
         const QByteArray bytes = encodeDeleted({e});
-        QByteArray header = "QDELREC1D20240314103015123000040000000390"
-                            "0123456789abcdef0000000260fedcba9876543210";
+        QByteArray header = "QDELREC" + QByteArray::number(version)
+            + "D20240314103015123000040000000390"
+              "0123456789abcdef0000000260fedcba9876543210";
         QCOMPARE(header.size(), 83);
-        header += QCryptographicHash::hash(header + e.record.bytes(), QCryptographicHash::Sha256)
-                      .toHex()
-                      .left(8);
+        header += version == 1 ? sha256Hex(header + e.record.bytes(), 8)
+                               : xxh3Hex(header + e.record.bytes(), 8);
         QCOMPARE(bytes, header.leftJustified(kRecordLength, ' ') + e.record.bytes());
+        // Read back with the hashes its version names.
+        const DeletedFile read = decodeDeleted(bytes);
+        QVERIFY2(!read.damaged(), qPrintable(read.problems.join(u'|')));
+        QCOMPARE(read.entries[0].mark.hash, e.mark.hash);
+        // Kept, an entry has no marks and is written in version 2.
         e.state = DeletedState::Kept;
-        QCOMPARE(encodeDeleted({e}).mid(8, 83 - 8),
-                 QByteArray("K2024031410301512300004" + QByteArray(10, '0') + QByteArray(16, '0')
-                            + QByteArray(10, '0') + QByteArray(16, '0')));
+        QCOMPARE(encodeDeleted({e}).mid(0, 83),
+                 QByteArray("QDELREC2K2024031410301512300004" + QByteArray(10, '0')
+                            + QByteArray(16, '0') + QByteArray(10, '0') + QByteArray(16, '0')));
+    }
+
+    // A file of version 1 as an earlier version of the program wrote it,
+    // made here byte by byte, is read whole; written again, its kept entries
+    // are of version 2 and read the same.
+    void versionOneFileRead()
+    {
+        QByteArray bytes;
+        for (int n : {1, 2}) {
+            QByteArray header = "QDELREC1K20240314103015000" + QByteArray::number(n).rightJustified(5, '0')
+                + QByteArray(10, '0') + QByteArray(16, '0') + QByteArray(10, '0')
+                + QByteArray(16, '0');
+            QCOMPARE(header.size(), 83);
+            header += sha256Hex(header + numberedRecord(n).bytes(), 8);
+            bytes += header.leftJustified(kRecordLength, ' ') + numberedRecord(n).bytes();
+        }
+        const DeletedFile read = decodeDeleted(bytes);
+        QVERIFY2(!read.damaged(), qPrintable(read.problems.join(u'|')));
+        QCOMPARE(read.entries.size(), std::size_t(2));
+        QCOMPARE(read.entries[1].record, numberedRecord(2));
+        QCOMPARE(read.entries[1].position, 2);
+        const QByteArray again = encodeDeleted(read.entries);
+        QVERIFY(again.startsWith("QDELREC2"));
+        QVERIFY(sameEntries(decodeDeleted(again).entries, read.entries));
+        // A version-1 header whose check is XXH3's is damaged, and the
+        // other way round: the version names the check.
+        QByteArray swapped = bytes;
+        swapped[7] = '2';
+        QVERIFY(decodeDeleted(swapped).damaged());
+    }
+
+    // The content hash of a data file is XXH3-128's, SHA-256's for marks of
+    // version 1.
+    void contentHashes()
+    {
+        const QByteArray data = bytesOf(numberedRecords(5));
+        QCOMPARE(contentHash(data), xxh3Hex(data, 16));
+        QCOMPARE(contentHash(data, MarkHash::Sha256), sha256Hex(data, 16));
+        const ChangeMark mark = changeMark(data, data.left(kRecordLength));
+        QCOMPARE(mark.hash, MarkHash::Xxh3);
+        QCOMPARE(mark.afterHash, xxh3Hex(data.left(kRecordLength), 16));
     }
 
     // A damaged part is left out and named; the entries around it are read.
@@ -261,29 +341,40 @@ private slots:
         QCOMPARE(entries.front().position, 1);
     }
 
+    // An interrupted change settled against the data file as it is, by
+    // marks of either version: an entry of version 1 left by an earlier
+    // version of the program is settled as it would have been.
     void settle_data()
     {
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("dataFile"); // before, after, neither
         QTest::addColumn<bool>("stays");       // among the deleted records
+        QTest::addColumn<int>("version");
         const int d = int(DeletedState::DeletePending), r = int(DeletedState::RestorePending);
-        QTest::newRow("delete, data file before") << d << "before" << false;
-        QTest::newRow("delete, data file after") << d << "after" << true;
-        QTest::newRow("delete, data file changed since") << d << "neither" << true;
-        QTest::newRow("restore, data file before") << r << "before" << true;
-        QTest::newRow("restore, data file after") << r << "after" << false;
-        QTest::newRow("restore, data file changed since") << r << "neither" << true;
+        for (int version : {2, 1}) {
+            QTest::addRow("delete, data file before, v%d", version) << d << "before" << false << version;
+            QTest::addRow("delete, data file after, v%d", version) << d << "after" << true << version;
+            QTest::addRow("delete, data file changed since, v%d", version) << d << "neither" << true << version;
+            QTest::addRow("restore, data file before, v%d", version) << r << "before" << true << version;
+            QTest::addRow("restore, data file after, v%d", version) << r << "after" << false << version;
+            QTest::addRow("restore, data file changed since, v%d", version) << r << "neither" << true << version;
+        }
     }
     void settle()
     {
         QFETCH(int, state);
         QFETCH(QString, dataFile);
         QFETCH(bool, stays);
+        QFETCH(int, version);
         const QByteArray before = bytesOf(numberedRecords(3));
         const QByteArray after = bytesOf(numberedRecords(2));
         std::vector<DeletedEntry> entries{entry(1, at(0)), entry(3, at(0, 5), DeletedState(state))};
-        entries.back().mark = state == int(DeletedState::DeletePending) ? changeMark(before, after)
-                                                                       : changeMark(after, before);
+        const auto mark = version == 1 ? sha256Mark : changeMark;
+        entries.back().mark = state == int(DeletedState::DeletePending) ? mark(before, after)
+                                                                       : mark(after, before);
+        // As read from the file: the version goes with the entry.
+        entries = decodeDeleted(encodeDeleted(entries)).entries;
+        QCOMPARE(entries.back().mark.hash, version == 1 ? MarkHash::Sha256 : MarkHash::Xxh3);
         const QByteArray data = dataFile == QLatin1String("neither")
             ? bytesOf(numberedRecords(3, 7))
             : (dataFile == QLatin1String("before")) == (state == int(DeletedState::DeletePending))
