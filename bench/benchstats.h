@@ -56,4 +56,17 @@ inline void printFigure(const char* what, double ms, double target = 0)
         std::printf("  %-62s %8.1f ms\n", what, ms);
 }
 
+// A figure beside its floor measured in the same run (W: the whole data
+// file written atomically and flushed to disk), so that a slower or busier
+// machine does not move the verdict: the figure as so many floors, and the
+// target as so many floors plus a fixed allowance ("2 W + 16 ms").
+inline void printAgainstFloor(const char* what, double ms, double floorMs, const char* floorName,
+                              double floors, double plusMs)
+{
+    const double limit = floors * floorMs + plusMs;
+    std::printf("  %-52s %7.1f ms = %5.2f %s  target %.0f %s + %.0f ms (%.1f ms): %s\n", what, ms,
+                floorMs > 0 ? ms / floorMs : 0.0, floorName, floors, floorName, plusMs, limit,
+                ms <= limit ? "met" : "MISSED");
+}
+
 } // namespace quillary::bench

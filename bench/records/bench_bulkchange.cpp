@@ -3,7 +3,8 @@
 
 // Times the changes the register window makes to many records at once, on
 // a data file of 32,767 records (the most a data file can hold), and prints
-// each figure beside its target:
+// each figure beside its target and beside W, the whole file written
+// atomically and flushed to disk in the same run:
 //
 //   the kind and type of 10,000 records spread through the file set in one
 //   change, end to end: each record checked, the whole file written anew
@@ -43,6 +44,9 @@ constexpr int kRuns = 7;
 constexpr int kTypeChanged = 10000;
 constexpr int kDeleted = 1000;
 constexpr double kTarget = 100; // ms, for each of the changes
+// The targets beside the floor: 2 W + 16 ms for the change of 10,000
+// records and its undo, 3 W + 16 ms for 1,000 records deleted or put back.
+constexpr double kAllowanceMs = 16;
 
 const QStringList kTypes = {
     "Advertising", "Car and truck expenses", "Commissions and fees", "Insurance",
@@ -109,6 +113,16 @@ std::pair<double, double> timeRuns(const std::function<void()>& prepare,
     return {bench::median(ms), *std::min_element(ms.begin(), ms.end())};
 }
 
+// The figure against the target in milliseconds and against the floor.
+void report(const char* what, std::pair<double, double> f, double target, double floorMs,
+            double floors)
+{
+    std::printf("  %-58s %8.1f ms  (best %7.1f)  target < %.0f ms: %s\n", what, f.first, f.second,
+                target, f.first < target ? "met" : "MISSED");
+    bench::printAgainstFloor("  the same beside the floor", f.first, floorMs, "W", floors,
+                             kAllowanceMs);
+}
+
 void report(const char* what, std::pair<double, double> f, double target = 0)
 {
     if (target > 0)
@@ -143,6 +157,14 @@ int main(int argc, char* argv[])
         file.open(path);
     };
 
+    // The floor, W: the whole file written atomically and flushed to disk.
+    const QString floorPath = tmp.filePath(QStringLiteral("floor.dat"));
+    const double w = timeRuns([] {},
+                              [&] { return files.writeFileAtomically(floorPath, typical); })
+                         .first;
+    std::printf("\nThe floor W, the whole file written atomically and flushed to disk: %.1f ms\n",
+                w);
+
     std::printf("\nKind and type of %d records spread through the file, in one change:\n",
                 kTypeChanged);
     std::vector<RecordChange> changes;
@@ -160,14 +182,14 @@ int main(int argc, char* argv[])
     report("the change: check, atomic rewrite, flush to disk",
            timeRuns(openFresh,
                     [&] { return applyChanges(file, changes, false) == ChangeStatus::Ok; }),
-           kTarget);
+           kTarget, w, 2);
     report("its undo",
            timeRuns([&] {
                openFresh();
                applyChanges(file, changes, false);
            },
                     [&] { return applyChanges(file, changes, true) == ChangeStatus::Ok; }),
-           kTarget);
+           kTarget, w, 2);
 
     std::printf("\n%d records spread through the file deleted in one change, kept among the "
                 "deleted records:\n",
@@ -179,7 +201,7 @@ int main(int argc, char* argv[])
                return deleteRecordsKept(file, deleted, QDateTime::currentDateTime(), &entries)
                    == DeletedStatus::Ok;
            }),
-           kTarget);
+           kTarget, w, 3);
     report("putting them back at their own numbers",
            timeRuns([&] {
                openFresh();
@@ -189,6 +211,6 @@ int main(int argc, char* argv[])
                         return restoreDeleted(file, entries, RestorePlace::OwnNumber)
                             == DeletedStatus::Ok;
                     }),
-           kTarget);
+           kTarget, w, 3);
     return 0;
 }

@@ -17,6 +17,7 @@
 //   folder: where the test files go (default: the system's temporary folder)
 //   --no-exchange: leave out the exchange sort, which takes about a minute
 
+#include "benchstats.h"
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
 #include "records/datafile.h"
@@ -315,13 +316,21 @@ int main(int argc, char* argv[])
     // As the record window deletes: the record kept beside the file, which
     // is written twice around the data file's rewrite.
     const QString kept = path + QStringLiteral(".deleted");
-    report("delete the middle record, kept among the deleted records",
-           timeRuns([&] { QFile::remove(kept); openFresh(typical); },
-                    [&] {
-                        return deleteRecordKept(file, kFull / 2, QDateTime::currentDateTime())
-                            == DeletedStatus::Ok;
-                    }),
-           100);
+    const Figures deleteKept =
+        timeRuns([&] { QFile::remove(kept); openFresh(typical); },
+                 [&] {
+                     return deleteRecordKept(file, kFull / 2, QDateTime::currentDateTime())
+                         == DeletedStatus::Ok;
+                 });
+    report("delete the middle record, kept among the deleted records", deleteKept, 100);
+    // Beside the floor measured now, W: the whole file written atomically
+    // and flushed; the target 2 W + 16 ms.
+    const QString floorPath = tmp.filePath(QStringLiteral("floor.dat"));
+    const Figures w = timeRuns([] {}, [&] { return files.writeFileAtomically(floorPath, typical); });
+    std::printf("  the floor W, the whole file written atomically and flushed: %.1f ms\n",
+                w.median);
+    bench::printAgainstFloor("  the kept delete beside the floor", deleteKept.median, w.median,
+                             "W", 2, 16);
 
     std::printf("\nText search, one full scan (read all records, test each):\n");
     openFresh(typical);
