@@ -19,6 +19,52 @@ namespace quillary {
 
 namespace {
 
+// The records of a file of `count` records after records were put in one
+// after the other, the i-th at number numbers[i] (1 to the count at that
+// moment plus one): each place is a record of the file as it was (0 to
+// count - 1) or minus one minus i for the i-th put in. Worked out from the
+// last put in to the first: the last keeps its number, each earlier one
+// takes the numbers[i]-th place the later ones left free, and the file's
+// own records fill the places left, in their order. A tree of counts of free
+// places finds each in a few steps, where inserting into a list would move
+// the whole file once for each record.
+std::vector<int> finalOrder(int count, const std::vector<int>& numbers)
+{
+    const int total = count + int(numbers.size());
+    // Fenwick tree over the places 1..total, each free (1) at first.
+    std::vector<int> tree(std::size_t(total) + 1, 0);
+    for (int i = 1; i <= total; ++i) {
+        tree[std::size_t(i)] += 1;
+        if (const int up = i + (i & -i); up <= total)
+            tree[std::size_t(up)] += tree[std::size_t(i)];
+    }
+    int top = 1;
+    while (top * 2 <= total)
+        top *= 2;
+    // The k-th free place, taken.
+    auto take = [&](int k) {
+        int at = 0;
+        for (int step = top; step > 0; step /= 2) {
+            if (at + step <= total && tree[std::size_t(at + step)] < k) {
+                at += step;
+                k -= tree[std::size_t(at)];
+            }
+        }
+        const int place = at + 1;
+        for (int i = place; i <= total; i += i & -i)
+            tree[std::size_t(i)] -= 1;
+        return place;
+    };
+    std::vector<int> order(std::size_t(total), count); // count: not yet filled
+    for (int i = int(numbers.size()) - 1; i >= 0; --i)
+        order[std::size_t(take(numbers[std::size_t(i)]) - 1)] = -1 - i;
+    int next = 0;
+    for (int& at : order)
+        if (at == count)
+            at = next++;
+    return order;
+}
+
 QString sidecarOf(const DataFile& file)
 {
     return deletedRecordsPath(file.path());
@@ -256,23 +302,20 @@ DeletedStatus restoreDeleted(DataFile& file, const std::vector<DeletedEntry>& wa
         return DeletedStatus::TooMany;
     }
 
-    // Where each record goes, worked out on numbers (a record of the file
-    // as it is, or minus one plus the place in chosen of an entry put back)
-    // and the bytes moved once: thousands of records put back one by one
-    // into the bytes would move the whole file each time.
-    std::vector<int> order(static_cast<std::size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    order.reserve(order.size() + chosen.size());
-    int first = 0;
+    // Each record is put back where it would go were they put back one
+    // after the other: at its own number in the file as it stands then, or
+    // at its end. Where that leaves each one in the end is worked out on
+    // numbers (see finalOrder) and the bytes are moved once.
+    std::vector<int> numbers;
+    numbers.reserve(chosen.size());
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        const int records = int(order.size());
-        const int number = place == RestorePlace::End
-            ? records + 1
-            : std::min(entries[chosen[i]].position, records + 1);
-        order.insert(order.begin() + (number - 1), -1 - int(i));
-        if (first == 0)
-            first = number;
+        const int records = int(count) + int(i);
+        numbers.push_back(place == RestorePlace::End
+                              ? records + 1
+                              : std::min(entries[chosen[i]].position, records + 1));
     }
+    const int first = numbers.front();
+    const std::vector<int> order = finalOrder(int(count), numbers);
     QByteArray after;
     after.reserve(qsizetype(order.size()) * kRecordLength);
     for (int from : order)

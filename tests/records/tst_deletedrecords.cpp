@@ -8,6 +8,7 @@
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
 #include "records/datafile.h"
+#include "records/bulkchanges.h"
 #include "records/deletedchanges.h"
 #include "records/deletedrecords.h"
 #include "records/maintenance.h"
@@ -15,6 +16,7 @@
 #include "support/testenv.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 
 #include <xxhash.h>
 #include <QDir>
@@ -479,6 +481,62 @@ private slots:
         DeletedFile side;
         QCOMPARE(readDeletedOf(file, side), DeletedStatus::Ok);
         QVERIFY(sameEntries(side.entries, {kept[1]}));
+    }
+
+    // Many records put back in one change land where putting them back one
+    // after the other would put them: each at its own number in the file as
+    // it stands by then, or at the end; numbers past the end, numbers shared
+    // by several entries and any order of the entries wanted included.
+    void restoreManyInOneChange_data()
+    {
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<bool>("atEnd");
+        for (int seed = 1; seed <= 6; ++seed) {
+            QTest::addRow("own numbers, seed %d", seed) << seed << false;
+            QTest::addRow("at the end, seed %d", seed) << seed << true;
+        }
+    }
+    void restoreManyInOneChange()
+    {
+        QFETCH(int, seed);
+        QFETCH(bool, atEnd);
+        QRandomGenerator rng{quint32(seed)};
+        writeBytes(path_, bytesOf(numberedRecords(40)));
+        FileServices files;
+        DataFile file(files);
+        QCOMPARE(file.open(path_), OpenStatus::Ok);
+        // Deleted in a few changes, so that numbers repeat among the entries.
+        std::vector<DeletedEntry> kept;
+        for (int change = 0; change < 4; ++change) {
+            const int records = int(fileContents(path_).size() / kRecordLength);
+            std::vector<int> numbers;
+            for (int i = 0; i < 6; ++i)
+                numbers.push_back(1 + int(rng.bounded(records)));
+            std::vector<DeletedEntry> some;
+            QCOMPARE(deleteRecordsKept(file, numbers, at(0, change), &some), DeletedStatus::Ok);
+            kept.insert(kept.end(), some.begin(), some.end());
+        }
+        std::shuffle(kept.begin(), kept.end(), rng);
+        const std::vector<DeletedEntry> wanted(kept.begin(), kept.begin() + kept.size() * 2 / 3);
+        // Put back one after the other, in a list.
+        std::vector<TaxRecord> expected = decodeRecords(fileContents(path_));
+        int expectedFirst = 0;
+        for (const DeletedEntry& e : wanted) {
+            const int number = atEnd ? int(expected.size()) + 1
+                                     : std::min(e.position, int(expected.size()) + 1);
+            expected.insert(expected.begin() + (number - 1), e.record);
+            if (expectedFirst == 0)
+                expectedFirst = number;
+        }
+        int first = 0;
+        QCOMPARE(restoreDeleted(file, wanted, atEnd ? RestorePlace::End : RestorePlace::OwnNumber,
+                                &first),
+                 DeletedStatus::Ok);
+        QCOMPARE(first, expectedFirst);
+        QCOMPARE(fileContents(path_), bytesOf(expected));
+        DeletedFile side;
+        QCOMPARE(readDeletedOf(file, side), DeletedStatus::Ok);
+        QCOMPARE(side.entries.size(), kept.size() - wanted.size());
     }
 
     // A restore past 32,767 records is refused; nothing changes.
