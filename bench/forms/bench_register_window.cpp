@@ -22,6 +22,13 @@
 // twice around the records); and an edit in a cell with its receipts
 // (no target of its own: Set Kind and Type's is the one for a write).
 //
+// Beside them, the floors measured in the same run, so that a slower or
+// busier machine does not move the verdict: W, the whole data file written
+// atomically and flushed to disk, for the writes (Set Kind and Type within
+// 2 W + 16 ms, a cell edit within W + 16 ms); and for the opening, every
+// record read plus a bare paint of a table as large with nothing behind its
+// cells (within 3 floors).
+//
 // Usage: QT_QPA_PLATFORM=offscreen bench_register_window
 
 #include "benchplatform.h"
@@ -35,8 +42,10 @@
 #include "receipts/receiptfollow.h"
 #include "receipts/receiptstore.h"
 #include "records/categories.h"
+#include "records/datafile.h"
 
 #include <QAction>
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -83,6 +92,51 @@ double untilPainted(QTableView* table, const std::function<void()>& step)
         QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
     table->viewport()->removeEventFilter(&watch);
+    return ms;
+}
+
+// A table of the register's size whose cells hold one short text each and
+// nothing else: what any table of the records costs to paint.
+class BareModel final : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : kMaxRecords;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : kRegisterColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("x")) : QVariant();
+    }
+};
+
+// The floor of an opening: every record read, then a bare table of the
+// same size shown and painted once.
+double openingFloor(const QString& dataPath, QMdiArea& area, const QSize& size)
+{
+    FileServices files;
+    DataFile file(files);
+    std::vector<TaxRecord> records;
+    QElapsedTimer timer;
+    timer.start();
+    if (file.open(dataPath) != OpenStatus::Ok || !file.readAll(records))
+        return -1;
+    BareModel model;
+    auto* table = new QTableView;
+    table->setModel(&model);
+    QMdiSubWindow* sub = area.addSubWindow(table);
+    sub->resize(size);
+    PaintWatch watch;
+    table->viewport()->installEventFilter(&watch);
+    sub->show();
+    while (!watch.painted && timer.elapsed() < 10000)
+        QApplication::processEvents();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    table->viewport()->removeEventFilter(&watch);
+    delete sub;
     return ms;
 }
 
@@ -171,6 +225,13 @@ bool measure(int receipts)
     }
     RegisterWindow* view = owner->registerWindow();
     QTableView* table = view->table();
+    const QSize registerSize = qobject_cast<QMdiSubWindow*>(view->parentWidget())->size();
+    std::vector<double> openingFloors;
+    for (int run = 0; run < 5; ++run)
+        openingFloors.push_back(openingFloor(platform.dataPath, area, registerSize));
+    const QByteArray wholeFile = encodeRecords(records);
+    const QString floorPath = QDir(platform.dir.path()).filePath(QStringLiteral("floor.dat"));
+    const double w = medianMs(5, [&] { platform.files.writeFileAtomically(floorPath, wholeFile); });
 
     std::vector<double> keys;
     auto* search = view->findChild<QLineEdit*>(QStringLiteral("TextFilter"));
@@ -252,6 +313,18 @@ bool measure(int receipts)
     if (!edits.empty())
         std::printf("  %-58s %7.1f ms\n", "an edit in a cell, written with its receipts (median)",
                     median(edits));
+    const double floorOpen = median(openingFloors);
+    std::printf("  beside the floors: W %.1f ms (the file written atomically and flushed); "
+                "F %.1f ms (every record read, a bare table painted)\n",
+                w, floorOpen);
+    const double opening = median(std::vector<double>(opens.begin() + 1, opens.end()));
+    std::printf("  %-52s %7.1f ms = %5.2f F  target 3 F (%.1f ms): %s\n",
+                "  opening it again (median)", opening, opening / floorOpen, 3 * floorOpen,
+                opening <= 3 * floorOpen ? "met" : "MISSED");
+    printAgainstFloor("  Set Kind and Type of 10,000 records (median)", median(bulks), w, "W", 2,
+                      16);
+    if (!edits.empty())
+        printAgainstFloor("  an edit in a cell (median)", median(edits), w, "W", 1, 16);
     std::printf("  (undo steps: %d)\n", view->undoStack()->count());
     // The windows go before the owner and the services they use.
     for (QMdiSubWindow* sub : area.subWindowList())
