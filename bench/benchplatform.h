@@ -14,11 +14,14 @@
 #include "records/datafile.h"
 #include "session/appstate.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QString>
 #include <QTableView>
@@ -141,5 +144,57 @@ struct BenchPlatform {
     PdfOnlyPrinter printer{pdfPath};
     AppState state{Platform{dialogs, settings, files, help, printer}};
 };
+
+// A table whose cells hold one short text each and nothing else: what any
+// table of that many rows costs to paint.
+class BareModel final : public QAbstractTableModel {
+public:
+    BareModel(int rows, int columns) : rows_(rows), columns_(columns) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : columns_;
+    }
+    QVariant data(const QModelIndex&, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("x")) : QVariant();
+    }
+
+private:
+    int rows_;
+    int columns_;
+};
+
+// The floor of opening a window on a data file, F: every record read, then
+// a bare table of the window's size and rows shown and painted once (in the
+// workspace when one is given, on its own otherwise). Milliseconds; -1 when
+// the file could not be read.
+inline double openingFloor(const QString& dataPath, const QSize& size, int rows, int columns,
+                           QMdiArea* area = nullptr)
+{
+    FileServices files;
+    DataFile file(files);
+    std::vector<TaxRecord> records;
+    QElapsedTimer timer;
+    timer.start();
+    if (file.open(dataPath) != OpenStatus::Ok || !file.readAll(records))
+        return -1;
+    BareModel model(rows, columns);
+    auto* table = new QTableView;
+    table->setModel(&model);
+    QWidget* shown = table;
+    if (area)
+        shown = area->addSubWindow(table);
+    shown->resize(size);
+    PaintWatch watch;
+    table->viewport()->installEventFilter(&watch);
+    shown->show();
+    while (!watch.painted && timer.elapsed() < 10000)
+        QApplication::processEvents();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    table->viewport()->removeEventFilter(&watch);
+    delete shown;
+    return ms;
+}
 
 } // namespace quillary::bench

@@ -45,7 +45,6 @@
 #include "records/datafile.h"
 
 #include <QAction>
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,51 +91,6 @@ double untilPainted(QTableView* table, const std::function<void()>& step)
         QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
     table->viewport()->removeEventFilter(&watch);
-    return ms;
-}
-
-// A table of the register's size whose cells hold one short text each and
-// nothing else: what any table of the records costs to paint.
-class BareModel final : public QAbstractTableModel {
-public:
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : kMaxRecords;
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : kRegisterColumns;
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(QStringLiteral("x")) : QVariant();
-    }
-};
-
-// The floor of an opening: every record read, then a bare table of the
-// same size shown and painted once.
-double openingFloor(const QString& dataPath, QMdiArea& area, const QSize& size)
-{
-    FileServices files;
-    DataFile file(files);
-    std::vector<TaxRecord> records;
-    QElapsedTimer timer;
-    timer.start();
-    if (file.open(dataPath) != OpenStatus::Ok || !file.readAll(records))
-        return -1;
-    BareModel model;
-    auto* table = new QTableView;
-    table->setModel(&model);
-    QMdiSubWindow* sub = area.addSubWindow(table);
-    sub->resize(size);
-    PaintWatch watch;
-    table->viewport()->installEventFilter(&watch);
-    sub->show();
-    while (!watch.painted && timer.elapsed() < 10000)
-        QApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    table->viewport()->removeEventFilter(&watch);
-    delete sub;
     return ms;
 }
 
@@ -228,7 +182,8 @@ bool measure(int receipts)
     const QSize registerSize = qobject_cast<QMdiSubWindow*>(view->parentWidget())->size();
     std::vector<double> openingFloors;
     for (int run = 0; run < 5; ++run)
-        openingFloors.push_back(openingFloor(platform.dataPath, area, registerSize));
+        openingFloors.push_back(
+            openingFloor(platform.dataPath, registerSize, kMaxRecords, kRegisterColumns, &area));
     const QByteArray wholeFile = encodeRecords(records);
     const QString floorPath = QDir(platform.dir.path()).filePath(QStringLiteral("floor.dat"));
     const double w = medianMs(5, [&] { platform.files.writeFileAtomically(floorPath, wholeFile); });

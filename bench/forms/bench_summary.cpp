@@ -10,7 +10,9 @@
 //  - printing the summary to PDF (under 1 s);
 //  - with 5,000 receipts attached, opening the window (under 150 ms, as
 //    without), and the part of it that reads their index settled with the
-//    records and counts them for a year.
+//    records and counts them for a year;
+// the openings also beside F, measured in the same run: every record read
+// and a bare table of the window's rows painted (target: within 3 F).
 #include "benchplatform.h"
 
 #include "forms/summary/summaryreceipts.h"
@@ -36,6 +38,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPrinter>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +123,16 @@ int main(int argc, char* argv[])
     summary.load();
     summary.show();
     QApplication::processEvents();
+    // The floor of the opening, F: the records read and a bare table as
+    // large as the window, with as many rows as its table, painted.
+    auto* table = summary.findChild<QTableView*>();
+    const int rows = table && table->model() ? table->model()->rowCount() : 80;
+    const int columns = table && table->model() ? table->model()->columnCount() : 8;
+    std::vector<double> floors;
+    for (int run = 0; run < 5; ++run)
+        floors.push_back(openingFloor(platform.dataPath, summary.size(), rows, columns));
+    std::sort(floors.begin(), floors.end());
+    const double floorOpen = floors[floors.size() / 2];
     auto* year = summary.findChild<QComboBox*>(QStringLiteral("Year"));
     int next = 0;
     const double change = medianMs(std::max(3, year->count()), [&] {
@@ -139,6 +152,9 @@ int main(int argc, char* argv[])
     report("computing the summary (dates read, one year counted)", compute, 30);
     std::printf("  counting all years, dates already read: %.1f ms\n", countOnly);
     report("opening the summary window", open, 150);
+    std::printf("  beside F, %.1f ms (every record read, a bare table of %d rows painted): "
+                "%.2f F, target 3 F: %s\n",
+                floorOpen, rows, open / floorOpen, open <= 3 * floorOpen ? "met" : "MISSED");
     report("switching the year", change, 30);
     report("printing the summary to PDF", print, 1000);
     std::printf("PDF: %lld KiB\n", static_cast<long long>(QFileInfo(pdf).size() / 1024));
@@ -168,6 +184,8 @@ int main(int argc, char* argv[])
     });
     std::printf("receipts: %zu; %d receipts missing in 2024\n", index.links.size(), missing);
     report("opening the summary window, 5,000 receipts", openWithReceipts, 150);
+    std::printf("  beside F, %.1f ms: %.2f F, target 3 F: %s\n", floorOpen,
+                openWithReceipts / floorOpen, openWithReceipts <= 3 * floorOpen ? "met" : "MISSED");
     std::printf("  reading the receipts index, settled, and counting a year: %.1f ms\n", receipts);
     return platform.dialogs.failed || !QFileInfo::exists(pdf) ? 1 : 0;
 }
