@@ -186,13 +186,8 @@ inline double openingFloor(const QString& dataPath, const QSize& size, int rows,
     if (area)
         shown = area->addSubWindow(table);
     shown->resize(size);
-    PaintWatch watch;
-    table->viewport()->installEventFilter(&watch);
-    shown->show();
-    while (!watch.painted && timer.elapsed() < 10000)
-        QApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    table->viewport()->removeEventFilter(&watch);
+    const double reading = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = reading + untilPainted(table, [shown] { shown->show(); });
     delete shown;
     return ms;
 }
