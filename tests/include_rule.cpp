@@ -7,7 +7,7 @@
 //   app        forms, session, platform, statements, tax, reports, receipts,
 //              records
 //   forms      session, platform, statements, tax, reports, receipts, records
-//   session    platform, records
+//   session    platform, reports, receipts, records
 //   statements reports, records, the Core-only platform services
 //   tax        reports, records, the Core-only platform services
 //   reports    records, the Core-only platform services
@@ -44,7 +44,7 @@ namespace {
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"app", {"forms", "session", "platform", "statements", "tax", "reports", "receipts", "records"}},
     {"forms", {"session", "platform", "statements", "tax", "reports", "receipts", "records"}},
-    {"session", {"platform", "records"}},
+    {"session", {"platform", "reports", "receipts", "records"}},
     {"statements", {"reports", "records", "platform-core"}},
     {"tax", {"reports", "records", "platform-core"}},
     {"reports", {"records", "platform-core"}},

@@ -176,6 +176,7 @@ bool FileServices::readRecord(int fileNo, qint64 n, QByteArray& buffer) const
     const qint64 offset = recordOffset(n, h->recordLength);
     if (offset < 0)
         return false;
+    ++handleReads_;
     const qint64 got = readAt(h->fd(), buffer.data(), h->recordLength, offset);
     if (got < h->recordLength) {
         // Past the end, or a trailing fragment: what was there, then blanks.
@@ -237,15 +238,18 @@ bool FileServices::writeRecords(int fileNo, qint64 n, const QByteArray& buffer, 
         setError(error, systemError(code));
         return false;
     }
-    written(fileNo);
+    written(fileNo, offset, buffer, false);
     return true;
 }
 
-void FileServices::written(int fileNo) const
+void FileServices::written(int fileNo, qint64 offset, const QByteArray& bytes, bool whole) const
 {
-    if (!writeObserver_)
+    const Handle* h = handle(fileNo);
+    if (!h)
         return;
-    if (const Handle* h = handle(fileNo))
+    if (contentObserver_)
+        contentObserver_(WriteNote{h->absolutePath, fileNo, offset, bytes, whole});
+    if (writeObserver_)
         writeObserver_(h->absolutePath, fileNo);
 }
 
@@ -272,6 +276,7 @@ bool FileServices::flush(int fileNo, QString* error)
 bool FileServices::readAll(int fileNo, QByteArray& contents) const
 {
     const Handle* h = handle(fileNo);
+    ++handleReads_;
     return h && readWhole(h->fd(), contents);
 }
 
@@ -280,6 +285,7 @@ qint64 FileServices::readBytes(int fileNo, qint64 offset, char* data, qint64 siz
     const Handle* h = handle(fileNo);
     if (!h || offset < 0 || size < 0)
         return -1;
+    ++handleReads_;
     return readAt(h->fd(), data, size, offset);
 }
 
@@ -309,7 +315,9 @@ bool FileServices::replaceContents(int fileNo, const QByteArray& contents, QStri
     keepBackup(*h);
     const FileId replaced = fileId(h->fd());
     const QString target = replacementTarget(h->absolutePath);
-    if (!writeFileAtomically(target, contents, error))
+    // Not the public writeFileAtomically: this write is told as one through
+    // the handle, with the handle's number, below.
+    if (!writeAtomically(target, contents, error, -1))
         return false;
     // The rename gave the path a new file; every handle on the old one,
     // whatever path it was opened by, would go on reading the old records.
@@ -324,7 +332,7 @@ bool FileServices::replaceContents(int fileNo, const QByteArray& contents, QStri
             setError(error, reopenError);
         }
     }
-    written(fileNo);
+    written(fileNo, 0, contents, true);
     return ok;
 }
 

@@ -26,6 +26,20 @@ QString pathStateError(PathState state);
 // and a write through one handle is seen by a read through another handle on
 // the same path. A handle keeps naming the file it opened: a relative path
 // is made absolute when the file is opened.
+// What a file is on the disk as far as a stat tells it: which file, how long,
+// when last changed. Two stamps that differ mean the file was written or
+// replaced in between.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+FileStamp fileStamp(const QString& path);
+
 class FileServices {
 public:
     FileServices();
@@ -138,6 +152,24 @@ public:
     using WriteObserver = std::function<void(const QString& path, int fileNo)>;
     void setWriteObserver(WriteObserver observer) { writeObserver_ = std::move(observer); }
 
+    // What a write put where, for whoever keeps a file's content in memory
+    // (the document of an open data file) and would otherwise have to read
+    // it again: every write through a handle, and every atomic write of a
+    // whole file by its path (fileNo 0), once it is done.
+    struct WriteNote {
+        QString path; // absolute
+        int fileNo = 0;
+        qint64 offset = 0;
+        QByteArray bytes;
+        bool whole = false; // bytes are the whole file now
+    };
+    using ContentObserver = std::function<void(const WriteNote& note)>;
+    void setContentObserver(ContentObserver observer) { contentObserver_ = std::move(observer); }
+
+    // How many reads went through the handles of these services: for tests
+    // that a view follows a change without reading the file.
+    quint64 handleReads() const { return handleReads_; }
+
     // For tests: when set and it answers true for a path, writes and
     // replacements of that path through these services fail as on a full
     // disk. Other instances are not affected.
@@ -156,12 +188,14 @@ private:
     // as permissionsFrom, or with -1 those of the file it replaces.
     bool writeAtomically(const QString& path, const QByteArray& contents, QString* error,
                          int permissionsFrom) const;
-    void written(int fileNo) const;
+    void written(int fileNo, qint64 offset, const QByteArray& bytes, bool whole) const;
 
     std::map<int, std::unique_ptr<Handle>> handles_;
     FaultInjector faultInjector_;
     BackupFailureHandler backupFailureHandler_;
     WriteObserver writeObserver_;
+    ContentObserver contentObserver_;
+    mutable quint64 handleReads_ = 0;
     // The files (their real paths) whose backup is made or not wanted this
     // run, and those whose failed backup was reported.
     std::set<QString> backupsDone_;

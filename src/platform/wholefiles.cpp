@@ -25,10 +25,27 @@ namespace quillary {
 
 using namespace posixio;
 
+FileStamp fileStamp(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true,
+            quint64(st.st_dev),
+            quint64(st.st_ino),
+            qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 bool FileServices::writeFileAtomically(const QString& path, const QByteArray& contents,
                                        QString* error) const
 {
-    return writeAtomically(path, contents, error, -1);
+    if (!writeAtomically(path, contents, error, -1))
+        return false;
+    if (contentObserver_)
+        contentObserver_(WriteNote{QFileInfo(path).absoluteFilePath(), 0, 0, contents, true});
+    return true;
 }
 
 bool FileServices::writeAtomically(const QString& path, const QByteArray& contents,

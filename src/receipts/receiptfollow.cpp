@@ -142,6 +142,30 @@ ReadIndex readSettledIndex(const QString& dataPath, const std::vector<TaxRecord>
     return read;
 }
 
+ReadIndex settledIndex(ReadIndex read, const QString& dataPath,
+                       const std::vector<TaxRecord>& records,
+                       const std::function<bool(const QByteArray&)>& isPresent)
+{
+    if (read.index.links.empty())
+        return read;
+    // The usual case after a write of this program: every receipt tied to
+    // a record that is there, once; refind() would change nothing.
+    bool settled = true;
+    QSet<std::pair<QString, QByteArray>> ties;
+    ties.reserve(qsizetype(read.index.links.size()));
+    for (const ReceiptLink& link : read.index.links) {
+        std::pair<QString, QByteArray> tie{link.file, link.record};
+        if (!isPresent(link.record) || ties.contains(tie)) {
+            settled = false;
+            break;
+        }
+        ties.insert(std::move(tie));
+    }
+    if (!settled)
+        refind(read.index, records, deletedRecordsOf(QFileInfo(dataPath).absoluteFilePath()));
+    return read;
+}
+
 std::vector<OrphanReceipt> receiptsWithoutRecord(const QString& dataPath,
                                                  const std::vector<TaxRecord>& records,
                                                  ReadIndex* settled)
@@ -199,13 +223,21 @@ ReceiptFollow::ReceiptFollow(const FileServices& files, const QString& dataPath,
 {
 }
 
+ReceiptFollow::ReceiptFollow(const FileServices& files, const QString& dataPath,
+                             std::vector<RecordChange> changes, bool undo,
+                             const ReadIndex& stored)
+    : ReceiptFollow(files, dataPath, std::move(changes), undo)
+{
+    stored_ = stored;
+}
+
 bool ReceiptFollow::begin(QString* error)
 {
     begun_ = false;
     receipts_.clear();
-    if (!QFileInfo(folder_).isDir())
+    if (!stored_ && !QFileInfo(folder_).isDir())
         return true;
-    const ReadIndex read = readIndex(folder_);
+    const ReadIndex read = stored_ ? *std::exchange(stored_, std::nullopt) : readIndex(folder_);
     if (read.status == IndexStatus::Missing)
         return true;
     // Which receipts the changes touch, even when the index cannot be used:

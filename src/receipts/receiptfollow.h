@@ -16,6 +16,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace quillary {
@@ -37,6 +39,13 @@ ReceiptIndex linkedToBoth(const ReceiptIndex& index, const std::vector<RecordCha
 // record. Only reads.
 ReadIndex readSettledIndex(const QString& dataPath, const std::vector<TaxRecord>& records,
                            QStringList* orphans = nullptr);
+// The same settling of an index already read (as it is on the disk): an
+// index whose every link names a record that is there, once, comes back as
+// it is without a look at the records; isPresent answers whether a record
+// content is among the file's records.
+ReadIndex settledIndex(ReadIndex read, const QString& dataPath,
+                       const std::vector<TaxRecord>& records,
+                       const std::function<bool(const QByteArray&)>& isPresent);
 
 // A receipt whose record is in none of the file's records.
 struct OrphanReceipt {
@@ -66,6 +75,10 @@ class ReceiptFollow {
 public:
     ReceiptFollow(const FileServices& files, const QString& dataPath,
                   std::vector<RecordChange> changes, bool undo = false);
+    // With the index as it is on the disk, known already (the document of
+    // the file keeps it): begin() then does not read it again.
+    ReceiptFollow(const FileServices& files, const QString& dataPath,
+                  std::vector<RecordChange> changes, bool undo, const ReadIndex& stored);
 
     // Before the records are written. False when the receipts of the
     // changed records cannot follow them (error says why, receipts() names
@@ -87,6 +100,7 @@ private:
     std::vector<RecordChange> changes_;
     bool undo_ = false;
     bool begun_ = false;
+    std::optional<ReadIndex> stored_;
     ReceiptIndex before_;
     ReceiptIndex after_;
     QStringList receipts_;

@@ -352,19 +352,38 @@ void RegisterData::setRecord(std::size_t i, const TaxRecord& record)
 
     // A column's ranks depend on its values only; they stay right while
     // the record's value in the column is what it was.
-    auto keep = [&](RegisterColumn column) {
-        if (const std::optional<Field> f = textField(column))
-            return withoutBlanks(before.fieldBytes(*f)) == withoutBlanks(record.fieldBytes(*f));
-        switch (column) {
-        case RegisterColumn::Kind: return before.kindCode() == record.kindCode();
-        case RegisterColumn::Date: return was.date == now.date;
-        case RegisterColumn::Amount: return was.amount == now.amount;
-        default: return true;
-        }
-    };
     for (int c = 0; c < kRegisterColumns; ++c)
-        if (!keep(RegisterColumn(c)))
+        if (!sameValue(RegisterColumn(c), before, was, record, now))
             ranks_[std::size_t(c)].valid = false;
+}
+
+bool RegisterData::sameValue(RegisterColumn column, const TaxRecord& before,
+                             const RegisterEntry& was, const TaxRecord& after,
+                             const RegisterEntry& now)
+{
+    if (const std::optional<Field> f = textField(column))
+        return withoutBlanks(before.fieldBytes(*f)) == withoutBlanks(after.fieldBytes(*f));
+    switch (column) {
+    case RegisterColumn::Kind: return before.kindCode() == after.kindCode();
+    case RegisterColumn::Date: return was.date == now.date;
+    case RegisterColumn::Amount: return was.amount == now.amount;
+    default: return true;
+    }
+}
+
+void RegisterData::setReceiptCount(std::size_t i, int count)
+{
+    if (i >= records_.size())
+        return;
+    if (receiptCounts_.size() < records_.size()) {
+        if (count == 0)
+            return;
+        receiptCounts_.resize(records_.size(), 0);
+    }
+    if (receiptCounts_[i] == count)
+        return;
+    receiptCounts_[i] = count;
+    ranks_[std::size_t(RegisterColumn::Receipts)].valid = false;
 }
 
 void RegisterData::setReceiptCounts(std::vector<int> counts)

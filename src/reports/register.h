@@ -88,6 +88,12 @@ public:
     // beside the file ties them (this layer does not read it). Records
     // beyond counts have none.
     void setReceiptCounts(std::vector<int> counts);
+    void setReceiptCount(std::size_t i, int count);
+    // Whether the value a column orders by stayed the same in the last
+    // setRecord of record i (compared before the record was replaced).
+    static bool sameValue(RegisterColumn column, const TaxRecord& before,
+                          const RegisterEntry& was, const TaxRecord& after,
+                          const RegisterEntry& now);
     int receiptCount(std::size_t i) const
     {
         return i < receiptCounts_.size() ? receiptCounts_[i] : 0;

@@ -5,15 +5,19 @@
 
 // session/: what the windows share. The frame's public variables (this
 // file), the recent-files list with the frame's and the record windows'
-// versions of UpdateMenu (recentlist.h), and the owner of the open record
-// windows, which makes, finds, places and locks them (recordwindows.h). It
-// uses the platform and the records only; the forms provide the windows.
+// versions of UpdateMenu (recentlist.h), the owner of the open record
+// windows, which makes, finds, places and locks them (recordwindows.h), and
+// the document of each open data file, which the windows on it share
+// (filedocument.h). It uses the platform, the records, their receipts and
+// the register's entries; the forms provide the windows.
 
 #include "platform/platform.h"
 
 #include <QString>
 
 namespace quillary {
+
+class Documents;
 
 // The file the program opens when nothing else is known, in the current
 // folder.
@@ -34,6 +38,10 @@ struct AppState {
 
     QString filename;
     QString t1, t2, t3, t4;
+
+    // The documents of the open data files, while the owner of the record
+    // windows is there to keep them; none for a window made on its own.
+    Documents* documents = nullptr;
 };
 
 } // namespace quillary

@@ -53,7 +53,9 @@ RecordWindows::RecordWindows(AppState& state, QMdiArea& area, QObject* parent)
     : QObject(parent)
     , state_(state)
     , area_(area)
+    , documents_(state.platform.files)
 {
+    state_.documents = &documents_;
     state_.platform.files.setBackupFailureHandler(
         [this](const QString& path, const QString& backup, const QString& error) {
             state_.platform.dialogs.message(backupFailedText().arg(path, backup, error),
@@ -76,6 +78,8 @@ void RecordWindows::tellReceiptsWritten(const QString& dataPath)
 
 RecordWindows::~RecordWindows()
 {
+    if (state_.documents == &documents_)
+        state_.documents = nullptr;
     state_.platform.files.setWriteObserver({});
     state_.platform.files.setBackupFailureHandler({});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "session/appstate.h"
+#include "session/filedocument.h"
 
 #include <QList>
 #include <QObject>
@@ -88,6 +89,9 @@ public:
 
     AppState& state() const { return state_; }
     QMdiArea& area() const { return area_; }
+    // The documents of the open data files, which the views of one file
+    // share.
+    Documents& documents() { return documents_; }
 
     // Shows state.filename (the default data file when empty) in a record
     // window: a new one, or the one that has the file open already.
@@ -171,6 +175,7 @@ private:
 
     AppState& state_;
     QMdiArea& area_;
+    Documents documents_;
     std::map<const RecordWindow*, std::unique_ptr<DataFileLock>> locks_;
     quint64 writeCount_ = 0;
 };

@@ -289,6 +289,10 @@ private:
     // The receipts index of the window's file, read once and kept until the
     // window writes it or has another file.
     const ReadIndex& receiptIndex();
+    // The document of the file open here, made current; none when the
+    // window is not in a workspace that keeps documents, or it cannot be
+    // read.
+    FileDocument* document();
     // The Open and Remove items say how many receipts the record on display
     // has; run whenever the form shows another record.
     void updateReceiptItems();
@@ -309,6 +313,13 @@ private:
     QAction* removereceipt_ = nullptr;
     std::optional<ReadIndex> receiptIndex_;
     QString receiptIndexFolder_;
+    // The document's generations of records and receipts receiptIndex_
+    // was taken at.
+    std::pair<quint64, quint64> receiptIndexSeen_;
+    // The document of the file, shared with the register and the other
+    // views of it; made for presfile as documentPath_ names it.
+    std::shared_ptr<FileDocument> document_;
+    QString documentPath_;
 
     // The records this window deleted, the last one last; each is found
     // among the deleted records by its entry there.

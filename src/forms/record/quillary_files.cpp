@@ -316,6 +316,10 @@ void Quillary::reopenFile()
     }
     toldState_ = PathState::Same;
     adding_ = false;
+    // Every view of the file shows it as it is now.
+    if (state_.documents)
+        if (std::shared_ptr<FileDocument> doc = state_.documents->find(presfile))
+            doc->reopen();
     // The file shown now is not the one the records were deleted from.
     undoStack_.clear();
     updateUndoDelete();

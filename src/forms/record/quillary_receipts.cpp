@@ -111,9 +111,32 @@ bool Quillary::storedRecordOnDisplay(TaxRecord& record) const
     return true;
 }
 
+FileDocument* Quillary::document()
+{
+    if (!state_.documents || !file_.isOpen())
+        return nullptr;
+    if (!document_ || documentPath_ != presfile) {
+        document_ = state_.documents->open(QFileInfo(presfile).absoluteFilePath());
+        documentPath_ = presfile;
+    }
+    return document_->ensureCurrent() ? document_.get() : nullptr;
+}
+
 const ReadIndex& Quillary::receiptIndex()
 {
     const QString folder = receiptsFolder();
+    if (FileDocument* doc = document()) {
+        // Settled by the document with the records as they are, once for
+        // every view of the file; copied here, as a command may write the
+        // index while it still looks at what it read.
+        const std::pair seen{doc->generation(), doc->receiptsGeneration()};
+        if (!receiptIndex_ || receiptIndexFolder_ != folder || receiptIndexSeen_ != seen) {
+            receiptIndex_ = doc->settledIndex();
+            receiptIndexFolder_ = folder;
+            receiptIndexSeen_ = seen;
+        }
+        return *receiptIndex_;
+    }
     if (!receiptIndex_ || receiptIndexFolder_ != folder) {
         // Settled with the records as they are: a receipt whose record was
         // changed elsewhere, or whose change a kill cut short, is found

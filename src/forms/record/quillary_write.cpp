@@ -151,8 +151,13 @@ bool Quillary::writeBack(bool adding)
     // writes leaves them with whichever content the file holds.
     std::optional<ReceiptFollow> follow;
     if (inRange && before && before->bytes() != record.bytes()) {
-        follow.emplace(state_.platform.files, QFileInfo(presfile).absoluteFilePath(),
-                       std::vector<RecordChange>{{Presrecord, *before, record}});
+        std::vector<RecordChange> changes{{Presrecord, *before, record}};
+        if (FileDocument* doc = document())
+            follow.emplace(state_.platform.files, QFileInfo(presfile).absoluteFilePath(),
+                           std::move(changes), false, doc->storedIndex());
+        else
+            follow.emplace(state_.platform.files, QFileInfo(presfile).absoluteFilePath(),
+                           std::move(changes));
         beginReceiptsFollow(*follow);
     }
     if (!inRange || !file_.write(Presrecord, record, &error)) {

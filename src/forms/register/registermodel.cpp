@@ -49,6 +49,43 @@ void RegisterModel::setRecord(std::size_t recordIndex, const TaxRecord& record)
     emit rowsShownChanged();
 }
 
+bool RegisterModel::followRecords(const RegisterData& from, const std::vector<int>& indices,
+                                  ReceiptNames receipts)
+{
+    receipts_ = std::move(receipts);
+    bool placeAnew = false;
+    std::vector<int> rows;
+    for (int i : indices) {
+        if (i < 0 || std::size_t(i) >= data_.size() || std::size_t(i) >= from.size())
+            continue;
+        const std::size_t at = std::size_t(i);
+        const bool wasShown = rowOf(i) >= 0;
+        const TaxRecord before = data_.record(at);
+        const RegisterEntry was = data_.entry(at);
+        data_.setRecord(at, from.record(at));
+        const auto found = receipts_.constFind(
+            QByteArray::fromRawData(data_.record(at).data(), kRecordLength));
+        data_.setReceiptCount(at, found == receipts_.cend() ? 0 : int(found->size()));
+        if (registerAccepts(data_, at, filter_) != wasShown
+            || !RegisterData::sameValue(sortColumn_, before, was, data_.record(at),
+                                        data_.entry(at))
+            || sortColumn_ == RegisterColumn::Receipts)
+            placeAnew = true;
+        else if (wasShown)
+            rows.push_back(rowOf(i));
+    }
+    if (placeAnew) {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+    } else {
+        for (int row : rows)
+            emit dataChanged(index(row, 0), index(row, kRegisterColumns - 1));
+    }
+    emit rowsShownChanged();
+    return placeAnew;
+}
+
 void RegisterModel::setReceipts(ReceiptNames receipts)
 {
     receipts_ = std::move(receipts);

@@ -46,6 +46,14 @@ public:
     // order or the filter would now put it elsewhere, so that it does not
     // vanish from under the user's eyes; the next sort or filter places it.
     void setRecord(std::size_t recordIndex, const TaxRecord& record);
+    // Records changed in another window, as the file's document has them
+    // now (from, of as many records), with the receipts as they are now:
+    // each row is updated where it stands when the order and the filter
+    // would leave it there, so that nothing moves under the user's eyes
+    // for a change elsewhere; otherwise the rows are placed anew, as
+    // setRecords places them. Answers whether they were.
+    bool followRecords(const RegisterData& from, const std::vector<int>& indices,
+                       ReceiptNames receipts);
     // The receipts anew (after a write of the records here): the counts
     // change, the rows stay where they are, as after setRecord.
     void setReceipts(ReceiptNames receipts);

@@ -89,8 +89,6 @@ RegisterWindow::RegisterWindow(AppState& state, RecordWindows& windows, Quillary
     buildMenus();
 
     connect(model_, &RegisterModel::rowsShownChanged, this, &RegisterWindow::updateCount);
-    connect(&windows_, &RecordWindows::recordsWritten, this, &RegisterWindow::recordsWritten);
-    connect(&windows_, &RecordWindows::receiptsWritten, this, &RegisterWindow::receiptsWritten);
     connect(&owner, &RecordWindow::fileChanged, this, &RegisterWindow::followOwner);
     // A record window closes its register before it goes; one deleted
     // without closing takes it along once control is back in the event
@@ -350,6 +348,11 @@ bool RegisterWindow::load()
         return false;
     }
     setWindowTitle(titleFor(file_.path()));
+    document_ = windows_.documents().open(file_.path());
+    connect(document_.get(), &FileDocument::recordsChanged, this,
+            &RegisterWindow::documentChanged);
+    connect(document_.get(), &FileDocument::receiptsChanged, this,
+            &RegisterWindow::receiptsChanged);
     if (!reload(Keep::ByContent))
         return false;
     if (model_->rowCount() > 0)
@@ -360,14 +363,14 @@ bool RegisterWindow::load()
 
 bool RegisterWindow::reload(Keep keep)
 {
-    seenWrites_ = windows_.writeCount();
-    std::vector<TaxRecord> records;
-    if (!file_.isOpen() || !file_.readAll(records)) {
+    if (!file_.isOpen() || !document_ || !document_->ensureCurrent()) {
         state_.platform.dialogs.message(
             QStringLiteral("The records of '%1' could not be read.").arg(file_.path()),
             Buttons::Ok, Icon::Exclamation, QStringLiteral("Register"));
         return false;
     }
+    seenGeneration_ = document_->generation();
+    const std::vector<TaxRecord>& records = document_->records();
     const std::vector<int> selected = selectedRecords();
     const QModelIndex current = table_->currentIndex();
     const int currentRecord = current.isValid() ? model_->recordAt(current.row()) : -1;
@@ -418,11 +421,24 @@ bool RegisterWindow::reload(Keep keep)
                 keepCurrent = currentRecord;
         }
     }
-    // The receipts with the records they were read with, settled with
-    // them, once per reading: never while the table is painted.
-    QHash<QByteArray, QStringList> receipts = readReceipts(records);
-    model_->setRecords(RegisterData(std::move(records)), std::move(receipts));
+    // The receipts as the document settled them with these records: never
+    // while the table is painted.
+    seenReceipts_ = document_->receiptsGeneration();
+    QHash<QByteArray, QStringList> receipts = readReceipts();
+    model_->setRecords(document_->data(), std::move(receipts));
 
+    fillYearFilter();
+
+    selectRecords(keepRecords);
+    if (const int row = model_->rowOf(keepCurrent); row >= 0)
+        table_->selectionModel()->setCurrentIndex(
+            model_->index(row, std::max(current.column(), 0)), QItemSelectionModel::NoUpdate);
+    updateCount();
+    return true;
+}
+
+void RegisterWindow::fillYearFilter()
+{
     // The years offered follow the records.
     const QVariant year = yearFilter_->currentData();
     filling_ = true;
@@ -439,13 +455,6 @@ bool RegisterWindow::reload(Keep keep)
         yearFilter_->setCurrentIndex(std::max(at, 0));
     }
     filling_ = false;
-
-    selectRecords(keepRecords);
-    if (const int row = model_->rowOf(keepCurrent); row >= 0)
-        table_->selectionModel()->setCurrentIndex(
-            model_->index(row, std::max(current.column(), 0)), QItemSelectionModel::NoUpdate);
-    updateCount();
-    return true;
 }
 
 std::vector<int> RegisterWindow::selectedRecords() const
@@ -495,15 +504,34 @@ void RegisterWindow::updateCount()
                              moneyFigureText(total, locale)));
 }
 
-void RegisterWindow::recordsWritten(const QString& path, int fileNo)
+void RegisterWindow::documentChanged(const RecordsChange& change)
 {
-    if (writing_ || !file_.isOpen() || fileNo == file_.fileNumber())
+    if (writing_ || !file_.isOpen() || !document_)
         return;
-    if (seenWrites_ == windows_.writeCount())
-        return; // read since
-    if (!RecordWindows::sameFile(path, file_.path()))
+    if (seenGeneration_ == document_->generation())
+        return; // shown since
+    if (change.all || change.from != seenGeneration_ || change.to != document_->generation()
+        || model_->records().size() != document_->data().size()) {
+        reload(Keep::ByContent);
         return;
-    reload(Keep::ByContent);
+    }
+    // Records changed in place by another window: those rows only, the
+    // selection where it is.
+    const std::vector<int> selected = selectedRecords();
+    const QModelIndex current = table_->currentIndex();
+    const int currentRecord = current.isValid() ? model_->recordAt(current.row()) : -1;
+    const std::vector<int> years = model_->records().years();
+    seenGeneration_ = document_->generation();
+    seenReceipts_ = document_->receiptsGeneration();
+    if (model_->followRecords(document_->data(), change.records, readReceipts())) {
+        selectRecords(selected);
+        if (const int row = model_->rowOf(currentRecord); row >= 0)
+            table_->selectionModel()->setCurrentIndex(
+                model_->index(row, std::max(current.column(), 0)), QItemSelectionModel::NoUpdate);
+    }
+    if (model_->records().years() != years)
+        fillYearFilter();
+    updateCount();
 }
 
 void RegisterWindow::followOwner()

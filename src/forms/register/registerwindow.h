@@ -7,6 +7,7 @@
 #include "records/datafile.h"
 #include "reports/register.h"
 #include "session/appstate.h"
+#include "session/filedocument.h"
 #include "session/recordwindows.h"
 
 #include <QByteArray>
@@ -51,12 +52,14 @@ protected:
 // edit of a cell, a change of kind and type of many records and a delete
 // are written at once, each one step that Undo takes back.
 //
-// It reads the file through a handle of its own and writes through it as
-// the record window does (on the disk before it answers, never over a file
-// another program put in its place, the day's backup first), while the
-// record window holds the file's lock. Before each write the record window
-// saves the record on its form, so that neither window writes over the
-// other's change; after a write by either, the other one follows.
+// It shows the records as the file's document holds them, shared with the
+// record window, and writes through a handle of its own as the record
+// window does (on the disk before it answers, never over a file another
+// program put in its place, the day's backup first), while the record
+// window holds the file's lock. Before each write the record window saves
+// the record on its form, so that neither window writes over the other's
+// change; after a write by either, the document tells the other one which
+// records changed, and it follows without reading the file.
 //
 // The code is split by subject:
 //   registerwindow.cpp          the window, its filters, reading the file
@@ -130,23 +133,32 @@ private:
     void buildTable();
     void buildMenus();
     void fillTypeFilter();
+    void fillYearFilter();
     void applyFilter();
     void updateCount();
-    // Reads the file anew, keeping the selection on the same records: by
-    // their content after a change that may move them, by their numbers
-    // after one that changes them in place.
+    // Shows the records as the document has them now (it reads the file
+    // only when another program changed it), keeping the selection on the
+    // same records: by their content after a change that may move them, by
+    // their numbers after one that changes them in place.
     bool reload(Keep keep);
-    // Another window or handle of this program wrote to a file.
-    void recordsWritten(const QString& path, int fileNo);
+    // The document's records changed: those of another window's write are
+    // followed row by row where they can be.
+    void documentChanged(const RecordsChange& change);
+    // The file's document, for the tests.
+public:
+    FileDocument* document() const { return document_.get(); }
+
+private:
     // The record window's file has a new name (Save File As).
     void followOwner();
-    // The receipts of these records (the file's, as read), by record
-    // content, from the receipts index settled with them. Only reads.
-    QHash<QByteArray, QStringList> readReceipts(const std::vector<TaxRecord>& records);
+    // The receipts of the document's records, by record content, from the
+    // receipts index settled with them. Only reads.
+    QHash<QByteArray, QStringList> readReceipts();
     // The receipts column anew after a write of the records here.
     void refreshReceipts();
-    // A window wrote the receipts index of a file without writing records.
-    void receiptsWritten(const QString& dataPath);
+    // The receipts index of the file was written without records (a
+    // receipt attached or removed) or changed by hand.
+    void receiptsChanged();
     // Around each write of changed records, their receipts follow them
     // (ReceiptFollow): beginFollow before the write answers why they could
     // not (empty: they could); after a write that was made, finishFollow
@@ -183,7 +195,10 @@ private:
     RecordWindows& windows_;
     QPointer<Quillary> owner_;
     DataFile file_;
-    quint64 seenWrites_ = 0;
+    std::shared_ptr<FileDocument> document_;
+    // The document's generations the table shows.
+    quint64 seenGeneration_ = 0;
+    quint64 seenReceipts_ = 0;
     // Set while a command runs, whose writes the window reads itself.
     bool writing_ = false;
     // What the last command that failed found: the records it expects are

@@ -234,8 +234,8 @@ bool RegisterWindow::prepareWrite()
     // it would undo it.
     if (!owner_->saveStep())
         return false;
-    if (seenWrites_ != windows_.writeCount() && !reload(Keep::ByContent))
-        return false;
+    if (!document_->ensureCurrent() || seenGeneration_ != document_->generation())
+        return reload(Keep::ByContent);
     return true;
 }
 
@@ -273,9 +273,11 @@ bool RegisterWindow::writeOne(const RecordChange& change, bool undo)
 {
     QString error;
     const QScopedValueRollback guard(writing_, true);
+    const int reads = document_->fileReads();
     // The receipts are tied to the record's content: they follow it in the
     // same step, whichever way the change goes.
-    ReceiptFollow follow(state_.platform.files, file_.path(), {change}, undo);
+    ReceiptFollow follow(state_.platform.files, file_.path(), {change}, undo,
+                         document_->storedIndex());
     const QString followError = beginFollow(follow);
     const ChangeStatus status = writeChange(file_, change, undo, &error);
     if (status != ChangeStatus::Ok) {
@@ -284,8 +286,15 @@ bool RegisterWindow::writeOne(const RecordChange& change, bool undo)
     }
     const QString left = finishFollow(follow, followError);
     model_->setRecord(std::size_t(change.number - 1), undo ? change.before : change.after);
-    refreshReceipts();
-    seenWrites_ = windows_.writeCount();
+    // The document followed the write, and the table shows it now; unless
+    // the document had to read the file anew, which another program
+    // changed.
+    if (document_->ensureCurrent() && document_->fileReads() == reads) {
+        seenGeneration_ = document_->generation();
+        refreshReceipts();
+    } else {
+        reload(Keep::ByNumber);
+    }
     tellReceiptsLeft(follow, left, 1);
     return true;
 }
@@ -294,7 +303,8 @@ bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool un
 {
     QString error;
     ChangeStatus status;
-    ReceiptFollow follow(state_.platform.files, file_.path(), changes, undo);
+    ReceiptFollow follow(state_.platform.files, file_.path(), changes, undo,
+                         document_->storedIndex());
     QString left;
     {
         const QScopedValueRollback guard(writing_, true);

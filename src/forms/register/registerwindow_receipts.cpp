@@ -27,9 +27,9 @@ void RegisterWindow::buildReceiptFilter(QHBoxLayout* row)
     connect(receiptFilter_, &QCheckBox::toggled, this, &RegisterWindow::applyFilter);
 }
 
-QHash<QByteArray, QStringList> RegisterWindow::readReceipts(const std::vector<TaxRecord>& records)
+QHash<QByteArray, QStringList> RegisterWindow::readReceipts()
 {
-    const ReadIndex read = readSettledIndex(file_.path(), records);
+    const ReadIndex& read = document_->settledIndex();
     // What the index could not say is told once, not at every reading; the
     // record window names it again when a receipt command needs it.
     QString problem;
@@ -45,17 +45,23 @@ QHash<QByteArray, QStringList> RegisterWindow::readReceipts(const std::vector<Ta
                              .filePath(QLatin1String(kReceiptIndexName)),
                          problem));
     }
-    return receiptsByRecord(read.index);
+    return document_->receiptsByRecord();
 }
 
 void RegisterWindow::refreshReceipts()
 {
-    model_->setReceipts(readReceipts(model_->records().records()));
+    seenReceipts_ = document_->receiptsGeneration();
+    model_->setReceipts(readReceipts());
 }
 
-void RegisterWindow::receiptsWritten(const QString& dataPath)
+void RegisterWindow::receiptsChanged()
 {
-    if (writing_ || !file_.isOpen() || !RecordWindows::sameFile(dataPath, file_.path()))
+    if (writing_ || !file_.isOpen() || !document_)
+        return;
+    // A change of records comes with a notice of its own, and the table
+    // takes their receipts along with them.
+    if (seenGeneration_ != document_->generation()
+        || seenReceipts_ == document_->receiptsGeneration())
         return;
     // As after a write of the record window: the filter and the order
     // place the records anew (one given a receipt leaves "Without

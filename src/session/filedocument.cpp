@@ -1,0 +1,337 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "session/filedocument.h"
+
+#include "platform/filelock.h"
+#include "receipts/receiptfollow.h"
+#include "records/datafile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace {
+
+// Beyond the records a data file can hold: a file this long is no data
+// file this program opened.
+constexpr qint64 kMaxDataBytes = qint64(kMaxRecords) * kRecordLength + kRecordLength;
+
+} // namespace
+
+FileDocument::FileDocument(FileServices& files, const QString& path)
+    : files_(files)
+    , path_(QFileInfo(path).absoluteFilePath())
+    , identity_(DataFileLock::identity(path))
+    , indexPath_(QFileInfo(QDir(receiptFolder(path_)).filePath(QLatin1String(kReceiptIndexName)))
+                     .absoluteFilePath())
+{
+    qRegisterMetaType<quillary::RecordsChange>();
+}
+
+FileDocument::~FileDocument() = default;
+
+bool FileDocument::ensureCurrent(QString* error)
+{
+    const FileStamp now = fileStamp(path_);
+    if (read_ && now == stamp_) {
+        // The records are as this program left them; the index may still
+        // have been changed by hand or by another program.
+        if ((stored_ || indexBytes_) && fileStamp(indexPath_) != indexStamp_) {
+            indexBytes_.reset();
+            stored_.reset();
+            receiptsMayHaveChanged();
+        }
+        return true;
+    }
+    if (read_ && (!now.exists || now.inode != stamp_.inode || now.device != stamp_.device)) {
+        // Removed or replaced by another program: the windows' handles still
+        // have the file they opened, and so does the document, until the
+        // user chooses to show the file as it is now (reopen()).
+        return true;
+    }
+    const bool wasRead = read_;
+    if (!readFile(error))
+        return false;
+    // The index is read again too: its links were settled with the records
+    // as they were.
+    indexBytes_.reset();
+    stored_.reset();
+    receiptsMayHaveChanged();
+    if (wasRead)
+        changed(0, true, {});
+    return true;
+}
+
+bool FileDocument::reopen(QString* error)
+{
+    read_ = false;
+    if (!ensureCurrent(error))
+        return false;
+    changed(0, true, {});
+    return true;
+}
+
+bool FileDocument::readFile(QString* error)
+{
+    // Stamped before it is read: a write in between shows as a change.
+    stamp_ = fileStamp(path_);
+    if (stamp_.size > kMaxDataBytes) {
+        if (error)
+            *error = QStringLiteral("the file holds more than %1 records").arg(kMaxRecords);
+        read_ = false;
+        return false;
+    }
+    QByteArray contents;
+    ++fileReads_;
+    if (!FileServices::readFile(path_, contents, error)) {
+        read_ = false;
+        return false;
+    }
+    setAllRecords(decodeRecords(contents));
+    read_ = true;
+    return true;
+}
+
+void FileDocument::setAllRecords(std::vector<TaxRecord> records)
+{
+    data_ = RegisterData(std::move(records));
+    contents_.clear();
+    contentsCounted_ = false;
+}
+
+void FileDocument::countContents()
+{
+    if (contentsCounted_)
+        return;
+    contents_.clear();
+    contents_.reserve(qsizetype(data_.size()));
+    for (const TaxRecord& record : data_.records())
+        ++contents_[record.bytes()];
+    contentsCounted_ = true;
+}
+
+void FileDocument::addContent(const QByteArray& bytes, int by)
+{
+    if (!contentsCounted_)
+        return;
+    int& count = contents_[bytes];
+    count += by;
+    if (count <= 0)
+        contents_.remove(bytes);
+}
+
+void FileDocument::noteWrite(const FileServices::WriteNote& note)
+{
+    if (note.path == indexPath_ && note.fileNo == 0) {
+        // Kept as written, decoded when a view asks: a change of records
+        // writes the index twice around its own write.
+        indexBytes_ = note.bytes;
+        stored_.reset();
+        indexStamp_ = fileStamp(indexPath_);
+        receiptsMayHaveChanged();
+        return;
+    }
+    if (!read_)
+        return; // nothing held, nothing to keep in step
+    const FileStamp before = stamp_;
+    stamp_ = fileStamp(path_);
+    if (note.whole) {
+        setAllRecords(decodeRecords(note.bytes));
+        receiptsMayHaveChanged();
+        changed(note.fileNo, true, {});
+        return;
+    }
+    const qint64 size = qint64(data_.size());
+    const qint64 first = note.offset / kRecordLength;
+    const qint64 count = note.bytes.size() / kRecordLength;
+    const qint64 end = std::max(size, first + count);
+    // Written in place over the file this document read, record by whole
+    // record: anything else (a file that another program replaced or cut
+    // meanwhile, a write past a gap) is read again when next asked for.
+    if (note.offset % kRecordLength != 0 || note.bytes.size() % kRecordLength != 0
+        || first > size || stamp_.inode != before.inode || stamp_.device != before.device
+        || stamp_.size != end * kRecordLength) {
+        read_ = false;
+        stamp_ = {};
+        return;
+    }
+    if (first + count > size) {
+        // Records added: the entries of the years and the ranks change.
+        std::vector<TaxRecord> records = data_.records();
+        records.resize(std::size_t(first + count));
+        for (qint64 i = 0; i < count; ++i)
+            records[std::size_t(first + i)] = TaxRecord::fromBytes(
+                note.bytes.constData() + i * kRecordLength, kRecordLength);
+        setAllRecords(std::move(records));
+        receiptsMayHaveChanged();
+        changed(note.fileNo, true, {});
+        return;
+    }
+    std::vector<int> indices;
+    for (qint64 i = 0; i < count; ++i) {
+        const std::size_t at = std::size_t(first + i);
+        const TaxRecord record =
+            TaxRecord::fromBytes(note.bytes.constData() + i * kRecordLength, kRecordLength);
+        if (record.bytes() == data_.record(at).bytes())
+            continue;
+        addContent(data_.record(at).bytes(), -1);
+        addContent(record.bytes(), 1);
+        data_.setRecord(at, record);
+        indices.push_back(int(at));
+    }
+    if (indices.empty())
+        return;
+    // The links of the index may now name records that are no longer
+    // there (or are again): settled anew, cheaply, when asked.
+    settled_.reset();
+    byRecord_.reset();
+    ++receiptsGeneration_;
+    changed(note.fileNo, false, indices);
+}
+
+void FileDocument::changed(int fileNo, bool all, const std::vector<int>& records)
+{
+    const quint64 from = generation_++;
+    const bool scheduled = pending_.has_value();
+    if (!pending_)
+        pending_ = RecordsChange{from, generation_, {}, false, {}};
+    RecordsChange& change = *pending_;
+    change.to = generation_;
+    if (fileNo != 0
+        && std::find(change.fileNos.begin(), change.fileNos.end(), fileNo) == change.fileNos.end())
+        change.fileNos.push_back(fileNo);
+    if (all || change.all) {
+        change.all = true;
+        change.records.clear();
+    } else {
+        std::vector<int> merged;
+        std::set_union(change.records.begin(), change.records.end(), records.begin(),
+                       records.end(), std::back_inserter(merged));
+        change.records = std::move(merged);
+    }
+    if (scheduled)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!pending_)
+                return;
+            const RecordsChange change = std::move(*pending_);
+            pending_.reset();
+            emit recordsChanged(change);
+        },
+        Qt::QueuedConnection);
+}
+
+void FileDocument::receiptsMayHaveChanged()
+{
+    settled_.reset();
+    byRecord_.reset();
+    ++receiptsGeneration_;
+    if (receiptsPending_)
+        return;
+    receiptsPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            receiptsPending_ = false;
+            emit receiptsChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+const ReadIndex& FileDocument::storedIndex()
+{
+    if (!stored_) {
+        if (indexBytes_) {
+            stored_ = decodeIndex(*indexBytes_);
+            indexBytes_.reset();
+        } else {
+            indexStamp_ = fileStamp(indexPath_);
+            ++indexReads_;
+            stored_ = readIndex(receiptFolder(path_));
+        }
+    }
+    return *stored_;
+}
+
+const ReadIndex& FileDocument::settledIndex()
+{
+    if (!settled_) {
+        const ReadIndex& stored = storedIndex();
+        if (!stored.index.links.empty())
+            countContents();
+        settled_ = quillary::settledIndex(stored, path_, data_.records(),
+                                          [this](const QByteArray& bytes) {
+                                              return contents_.contains(bytes);
+                                          });
+    }
+    return *settled_;
+}
+
+const QHash<QByteArray, QStringList>& FileDocument::receiptsByRecord()
+{
+    if (!byRecord_)
+        byRecord_ = quillary::receiptsByRecord(settledIndex().index);
+    return *byRecord_;
+}
+
+Documents::Documents(FileServices& files, QObject* parent)
+    : QObject(parent)
+    , files_(files)
+{
+    files_.setContentObserver([this](const FileServices::WriteNote& note) { noteWrite(note); });
+}
+
+Documents::~Documents()
+{
+    files_.setContentObserver({});
+}
+
+std::shared_ptr<FileDocument> Documents::find(const QString& path) const
+{
+    const QString identity = DataFileLock::identity(path);
+    for (const std::weak_ptr<FileDocument>& weak : documents_)
+        if (std::shared_ptr<FileDocument> document = weak.lock();
+            document && document->identity() == identity)
+            return document;
+    return nullptr;
+}
+
+std::shared_ptr<FileDocument> Documents::open(const QString& path)
+{
+    if (std::shared_ptr<FileDocument> document = find(path))
+        return document;
+    std::erase_if(documents_, [](const std::weak_ptr<FileDocument>& weak) { return weak.expired(); });
+    auto document = std::make_shared<FileDocument>(files_, path);
+    documents_.push_back(document);
+    return document;
+}
+
+void Documents::noteWrite(const FileServices::WriteNote& note)
+{
+    QString identity; // of the note's path, made once and only when needed
+    for (const std::weak_ptr<FileDocument>& weak : documents_) {
+        const std::shared_ptr<FileDocument> document = weak.lock();
+        if (!document)
+            continue;
+        if (note.fileNo == 0 && note.path == document->indexPath()) {
+            document->noteWrite(note);
+            continue;
+        }
+        if (note.path != document->path()) {
+            if (identity.isEmpty())
+                identity = DataFileLock::identity(note.path);
+            if (identity != document->identity())
+                continue;
+        }
+        document->noteWrite(note);
+    }
+}
+
+} // namespace quillary

@@ -1,0 +1,156 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "platform/fileservices.h"
+#include "receipts/receiptstore.h"
+#include "reports/register.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillary {
+
+// Which records of a document changed between two of its generations.
+struct RecordsChange {
+    quint64 from = 0;
+    quint64 to = 0;
+    // The handles whose writes made the change (their file numbers); none
+    // when the file was read anew because another program changed it.
+    std::vector<int> fileNos;
+    // Every record may have changed, moved, come or gone.
+    bool all = false;
+    // Otherwise: the indices (record number - 1) of the records changed in
+    // place, ascending.
+    std::vector<int> records;
+};
+
+// One open data file as every window of this program sees it: its records
+// read once and their register entries, the receipts index as it is on the
+// disk and as settled with the records. It is kept in step by every write
+// of this program, whichever window or handle makes it (the file services
+// tell it what each write put where), so that no window reads the file to
+// learn what another wrote; and it tells its views which records changed.
+// A change by another program is found by the file's stamp and read anew,
+// and then every view is told that all records may have changed.
+//
+// Views get a document from Documents and share it while any of them
+// holds it.
+class FileDocument final : public QObject {
+    Q_OBJECT
+public:
+    FileDocument(FileServices& files, const QString& path);
+    ~FileDocument() override;
+
+    // The data file's absolute path and its identity (DataFileLock's).
+    const QString& path() const { return path_; }
+    const QString& identity() const { return identity_; }
+
+    // The records as they are now: read on first use and when another
+    // program changed the file; false (error says why) when it cannot be
+    // read. Cheap when nothing changed: a stat of the file and the index.
+    bool ensureCurrent(QString* error = nullptr);
+    // The file as it is at its path now, read anew: the user chose to show
+    // it after another program replaced it. Every view is told.
+    bool reopen(QString* error = nullptr);
+    // As last made current.
+    const RegisterData& data() const { return data_; }
+    const std::vector<TaxRecord>& records() const { return data_.records(); }
+    quint64 generation() const { return generation_; }
+
+    // The receipts index as it is on the disk (read on first use, then
+    // kept in step with this program's writes of it), and settled with the
+    // records as readSettledIndex settles it; each record content's
+    // receipts. Call ensureCurrent first.
+    const ReadIndex& storedIndex();
+    const ReadIndex& settledIndex();
+    const QHash<QByteArray, QStringList>& receiptsByRecord();
+    // Counts up whenever the receipts of any record may have changed.
+    quint64 receiptsGeneration() const { return receiptsGeneration_; }
+
+    // How often the data file and the receipts index were read, and the
+    // index settled with every record: for tests and benchmarks that a
+    // change is followed without reading.
+    int fileReads() const { return fileReads_; }
+    int indexReads() const { return indexReads_; }
+    int fullSettles() const { return fullSettles_; }
+
+    // A write of this program (Documents passes on those of this file and
+    // of the files beside it).
+    void noteWrite(const FileServices::WriteNote& note);
+    // The path of the receipts index beside the file.
+    const QString& indexPath() const { return indexPath_; }
+
+signals:
+    // Told once the event loop is back, so that no view hears of a change
+    // in the middle of another one's; changes made meanwhile come as one.
+    void recordsChanged(const quillary::RecordsChange& change);
+    void receiptsChanged();
+
+private:
+    bool readFile(QString* error);
+    void setAllRecords(std::vector<TaxRecord> records);
+    void changed(int fileNo, bool all, const std::vector<int>& records);
+    void receiptsMayHaveChanged();
+    void countContents();
+    void addContent(const QByteArray& bytes, int by);
+
+    FileServices& files_;
+    QString path_;
+    QString identity_;
+    QString indexPath_;
+    bool read_ = false;
+    FileStamp stamp_;
+    FileStamp indexStamp_;
+    RegisterData data_;
+    quint64 generation_ = 0;
+
+    // How many records hold each content, for settling without a pass over
+    // every record; made on first use.
+    QHash<QByteArray, int> contents_;
+    bool contentsCounted_ = false;
+
+    std::optional<QByteArray> indexBytes_; // as last written here, not yet decoded
+    std::optional<ReadIndex> stored_;
+    std::optional<ReadIndex> settled_;
+    std::optional<QHash<QByteArray, QStringList>> byRecord_;
+    quint64 receiptsGeneration_ = 0;
+
+    std::optional<RecordsChange> pending_;
+    bool receiptsPending_ = false;
+
+    int fileReads_ = 0;
+    int indexReads_ = 0;
+    int fullSettles_ = 0;
+};
+
+// The documents of the open data files: one per file, however its path is
+// spelled, shared by the views that hold it and gone when none does. Hears
+// of every write through the file services it is given.
+class Documents final : public QObject {
+    Q_OBJECT
+public:
+    explicit Documents(FileServices& files, QObject* parent = nullptr);
+    ~Documents() override;
+
+    // The document of the data file at path: the one open already, or a new
+    // one (which reads nothing until it is used).
+    std::shared_ptr<FileDocument> open(const QString& path);
+    // The document of path when one is open, else none.
+    std::shared_ptr<FileDocument> find(const QString& path) const;
+
+private:
+    void noteWrite(const FileServices::WriteNote& note);
+
+    FileServices& files_;
+    std::vector<std::weak_ptr<FileDocument>> documents_;
+};
+
+} // namespace quillary
+
+Q_DECLARE_METATYPE(quillary::RecordsChange)
