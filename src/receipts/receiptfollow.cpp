@@ -29,16 +29,22 @@ QHash<qsizetype, TaxRecord> movesOf(const ReceiptIndex& index,
     if (at.isEmpty())
         return moves;
     auto apply = [&](const TaxRecord& from, const TaxRecord& to) {
-        const QByteArray fromBytes = from.bytes();
-        const QByteArray toBytes = to.bytes();
+        // Looked up in place: most changed records of a large change have
+        // no receipt, and copying each one's bytes would be most of the work.
+        const QByteArray fromBytes = QByteArray::fromRawData(from.data(), kRecordLength);
+        const QByteArray toBytes = QByteArray::fromRawData(to.data(), kRecordLength);
         if (fromBytes == toBytes)
             return;
-        const QList<qsizetype> moved = at.take(fromBytes);
+        const auto found = at.find(fromBytes);
+        if (found == at.end())
+            return;
+        const QList<qsizetype> moved = std::move(*found);
+        at.erase(found);
         if (moved.isEmpty())
             return;
         for (qsizetype i : moved)
             moves.insert(i, to);
-        at[toBytes] << moved;
+        at[to.bytes()] << moved;
     };
     if (undo) {
         for (auto c = changes.rbegin(); c != changes.rend(); ++c)
@@ -264,8 +270,10 @@ bool ReceiptFollow::begin(QString* error)
     before_ = read.index;
     // Worked out once: the two writes differ only in keeping the old ties.
     after_ = withMoves(before_, moves);
-    if (!writeIndex(files_, folder_, bothWithMoves(before_, moves), error))
+    ReceiptIndex both = bothWithMoves(before_, moves);
+    if (!writeIndex(files_, folder_, both, error))
         return false;
+    written_ = std::move(both);
     begun_ = true;
     return true;
 }
@@ -275,7 +283,12 @@ bool ReceiptFollow::finish(QString* error)
     if (!begun_)
         return true;
     begun_ = false;
-    return writeIndex(files_, folder_, after_, error);
+    const bool done = writeIndex(files_, folder_, after_, error);
+    if (done)
+        written_ = after_;
+    else
+        written_.reset();
+    return done;
 }
 
 void ReceiptFollow::abandon()
@@ -284,7 +297,10 @@ void ReceiptFollow::abandon()
         return;
     begun_ = false;
     // Should this fail too, the extra ties are settled by refind().
-    writeIndex(files_, folder_, before_, nullptr);
+    if (writeIndex(files_, folder_, before_, nullptr))
+        written_ = before_;
+    else
+        written_.reset();
 }
 
 } // namespace quillary

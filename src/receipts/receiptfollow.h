@@ -93,6 +93,9 @@ public:
 
     // The receipts of the changed records.
     const QStringList& receipts() const { return receipts_; }
+    // The index as the last write of it left it on the disk; none when
+    // nothing was written (no receipt moved) or the last write failed.
+    const std::optional<ReceiptIndex>& written() const { return written_; }
 
 private:
     const FileServices& files_;
@@ -102,6 +105,7 @@ private:
     bool begun_ = false;
     std::optional<ReadIndex> stored_;
     ReceiptIndex before_;
+    std::optional<ReceiptIndex> written_;
     ReceiptIndex after_;
     QStringList receipts_;
 };

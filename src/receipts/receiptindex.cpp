@@ -41,6 +41,38 @@ QString indexText(const QString& field)
     return trimBlanks(text);
 }
 
+// indexText(field) in UTF-8 at the end of out, made in place: an index of
+// thousands of lines is encoded twice for every change of a record with
+// receipts.
+void appendIndexText(QByteArray& out, QStringView field)
+{
+    auto blank = [](QChar c) {
+        return c == u' ' || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    };
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && blank(field[begin]))
+        ++begin;
+    while (end > begin && blank(field[end - 1]))
+        --end;
+    const QStringView text = field.sliced(begin, end - begin);
+    bool plain = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x7f || c.unicode() < 0x20) {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char* to = out.data() + at;
+        for (QChar c : text)
+            *to++ = char(c.unicode());
+        return;
+    }
+    out += indexText(text.toString()).toUtf8();
+}
+
 struct Fuzzy {
     QString date, party, amount;
     friend bool operator==(const Fuzzy&, const Fuzzy&) = default;
@@ -129,10 +161,30 @@ ReceiptLink linkTo(const QString& file, const TaxRecord& record)
 QByteArray encodeIndex(const ReceiptIndex& index)
 {
     QByteArray out = QByteArray(kFormatName) + '\t' + QByteArray::number(kFormatVersion) + '\n';
+    // Appended in place: the index is written twice around every change of
+    // a record that has receipts, and a large one holds thousands of lines.
+    out.reserve(out.size() + qsizetype(index.links.size()) * (2 * kRecordLength + 96));
+    static constexpr char kHex[] = "0123456789abcdef";
     for (const ReceiptLink& link : index.links) {
-        out += link.file.toUtf8() + '\t' + TaxRecord::fromBytes(link.record).bytes().toHex() + '\t'
-            + indexText(link.date).toUtf8() + '\t' + indexText(link.party).toUtf8() + '\t'
-            + indexText(link.amount).toUtf8() + '\n';
+        out += QStringView(link.file).toUtf8();
+        out += '\t';
+        const QByteArray record = link.record.size() == kRecordLength
+            ? link.record
+            : TaxRecord::fromBytes(link.record).bytes();
+        const qsizetype at = out.size();
+        out.resize(at + 2 * kRecordLength);
+        char* hex = out.data() + at;
+        for (const char c : record) {
+            *hex++ = kHex[(uchar(c) >> 4) & 0xf];
+            *hex++ = kHex[uchar(c) & 0xf];
+        }
+        out += '\t';
+        appendIndexText(out, link.date);
+        out += '\t';
+        appendIndexText(out, link.party);
+        out += '\t';
+        appendIndexText(out, link.amount);
+        out += '\n';
     }
     return out;
 }

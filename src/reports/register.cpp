@@ -318,37 +318,79 @@ RegisterEntry registerEntry(const TaxRecord& record, const DateReader& readDate,
     return readEntry(record, readDate, AmountReader(locale));
 }
 
+struct RegisterData::Readers {
+    DateReader date;
+    AmountReader amount;
+};
+
 RegisterData::RegisterData(std::vector<TaxRecord> records, const QLocale& locale)
     : locale_(locale)
     , records_(std::move(records))
 {
-    const DateReader readDate(locale_);
-    const AmountReader readAmount(locale_);
+    const Readers& read = readers();
     entries_.reserve(records_.size());
     for (const TaxRecord& record : records_)
-        entries_.push_back(readEntry(record, readDate, readAmount));
+        entries_.push_back(readEntry(record, read.date, read.amount));
     readYears();
+}
+
+const RegisterData::Readers& RegisterData::readers() const
+{
+    // Made once: a reader works out the locale's formats when it is made,
+    // which for a change of thousands of records would be most of the work.
+    if (!readers_)
+        readers_ = std::make_shared<const Readers>(Readers{DateReader(locale_), AmountReader(locale_)});
+    return *readers_;
 }
 
 void RegisterData::readYears()
 {
-    years_.clear();
+    yearCounts_.clear();
     for (const RegisterEntry& entry : entries_)
         if (entry.date)
-            years_.push_back(entry.date->year());
-    std::sort(years_.begin(), years_.end(), std::greater<int>());
-    years_.erase(std::unique(years_.begin(), years_.end()), years_.end());
+            ++yearCounts_[entry.date->year()];
+    listYears();
+}
+
+void RegisterData::listYears()
+{
+    years_.clear();
+    for (auto it = yearCounts_.rbegin(); it != yearCounts_.rend(); ++it)
+        years_.push_back(it->first);
 }
 
 void RegisterData::setRecord(std::size_t i, const TaxRecord& record)
 {
+    const Readers& read = readers();
+    replace(i, record, readEntry(record, read.date, read.amount));
+}
+
+void RegisterData::takeRecord(std::size_t i, const RegisterData& from)
+{
+    if (from.locale_ == locale_)
+        replace(i, from.record(i), from.entry(i));
+    else
+        setRecord(i, from.record(i));
+}
+
+void RegisterData::replace(std::size_t i, const TaxRecord& record, RegisterEntry entry)
+{
     const TaxRecord before = records_.at(i);
     const RegisterEntry was = std::move(entries_[i]);
     records_[i] = record;
-    entries_[i] = registerEntry(record, DateReader(locale_), locale_);
+    entries_[i] = std::move(entry);
     const RegisterEntry& now = entries_[i];
-    if (was.date != now.date)
-        readYears();
+    const std::optional<int> yearWas = was.date ? std::optional(was.date->year()) : std::nullopt;
+    const std::optional<int> yearNow = now.date ? std::optional(now.date->year()) : std::nullopt;
+    if (yearWas != yearNow) {
+        // Counted, so that a change of many dates costs no pass over every
+        // record for each.
+        if (yearWas && --yearCounts_[*yearWas] == 0)
+            yearCounts_.erase(*yearWas);
+        if (yearNow)
+            ++yearCounts_[*yearNow];
+        listYears();
+    }
 
     // A column's ranks depend on its values only; they stay right while
     // the record's value in the column is what it was.

@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -83,6 +85,8 @@ public:
     // The ranks of the columns whose value it keeps stay as they are; so
     // does its count of receipts (the caller counts them anew).
     void setRecord(std::size_t i, const TaxRecord& record);
+    // The same with the record at i of from, and the entry it read already.
+    void takeRecord(std::size_t i, const RegisterData& from);
 
     // How many receipts each record has, by index, as the receipts index
     // beside the file ties them (this layer does not read it). Records
@@ -121,11 +125,17 @@ private:
     };
 
     void readYears();
+    void listYears();
+    struct Readers;
+    const Readers& readers() const;
+    void replace(std::size_t i, const TaxRecord& record, RegisterEntry entry);
 
     QLocale locale_;
     std::vector<TaxRecord> records_;
     std::vector<RegisterEntry> entries_;
     std::vector<int> years_;
+    std::map<int, int> yearCounts_; // records per year
+    mutable std::shared_ptr<const Readers> readers_;
     std::vector<int> receiptCounts_;
     mutable std::array<CachedRanks, kRegisterColumns> ranks_;
     mutable std::optional<CollatorSettings> textsRankedBy_;

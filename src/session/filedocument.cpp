@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillary {
 
@@ -100,29 +102,6 @@ bool FileDocument::readFile(QString* error)
 void FileDocument::setAllRecords(std::vector<TaxRecord> records)
 {
     data_ = RegisterData(std::move(records));
-    contents_.clear();
-    contentsCounted_ = false;
-}
-
-void FileDocument::countContents()
-{
-    if (contentsCounted_)
-        return;
-    contents_.clear();
-    contents_.reserve(qsizetype(data_.size()));
-    for (const TaxRecord& record : data_.records())
-        ++contents_[record.bytes()];
-    contentsCounted_ = true;
-}
-
-void FileDocument::addContent(const QByteArray& bytes, int by)
-{
-    if (!contentsCounted_)
-        return;
-    int& count = contents_[bytes];
-    count += by;
-    if (count <= 0)
-        contents_.remove(bytes);
 }
 
 void FileDocument::noteWrite(const FileServices::WriteNote& note)
@@ -141,9 +120,15 @@ void FileDocument::noteWrite(const FileServices::WriteNote& note)
     const FileStamp before = stamp_;
     stamp_ = fileStamp(path_);
     if (note.whole) {
-        setAllRecords(decodeRecords(note.bytes));
-        receiptsMayHaveChanged();
-        changed(note.fileNo, true, {});
+        if (note.bytes.size() / kRecordLength != qint64(data_.size())) {
+            setAllRecords(decodeRecords(note.bytes));
+            receiptsMayHaveChanged();
+            changed(note.fileNo, true, {});
+            return;
+        }
+        // As many records as before, rewritten whole (a change of many
+        // records): only those whose bytes differ changed.
+        applyInPlace(note.fileNo, note.bytes, 0);
         return;
     }
     const qint64 size = qint64(data_.size());
@@ -172,26 +157,60 @@ void FileDocument::noteWrite(const FileServices::WriteNote& note)
         changed(note.fileNo, true, {});
         return;
     }
+    applyInPlace(note.fileNo, note.bytes, first);
+}
+
+void FileDocument::applyInPlace(int fileNo, const QByteArray& bytes, qint64 first)
+{
+    const qint64 count = bytes.size() / kRecordLength;
     std::vector<int> indices;
     for (qint64 i = 0; i < count; ++i) {
         const std::size_t at = std::size_t(first + i);
-        const TaxRecord record =
-            TaxRecord::fromBytes(note.bytes.constData() + i * kRecordLength, kRecordLength);
-        if (record.bytes() == data_.record(at).bytes())
-            continue;
-        addContent(data_.record(at).bytes(), -1);
-        addContent(record.bytes(), 1);
-        data_.setRecord(at, record);
-        indices.push_back(int(at));
+        const char* now = bytes.constData() + i * kRecordLength;
+        if (std::memcmp(now, data_.record(at).data(), kRecordLength) != 0)
+            indices.push_back(int(at));
     }
     if (indices.empty())
         return;
-    // The links of the index may now name records that are no longer
-    // there (or are again): settled anew, cheaply, when asked.
-    settled_.reset();
-    byRecord_.reset();
-    ++receiptsGeneration_;
-    changed(note.fileNo, false, indices);
+    if (indices.size() > data_.size() / 2) {
+        // Most of the file (a sort): read as a whole, told as a whole.
+        std::vector<TaxRecord> records = data_.records();
+        for (int at : indices)
+            records[std::size_t(at)] = TaxRecord::fromBytes(
+                bytes.constData() + (at - first) * kRecordLength, kRecordLength);
+        setAllRecords(std::move(records));
+        receiptsMayHaveChanged();
+        changed(fileNo, true, {});
+        return;
+    }
+    // The index stays settled unless a link names a content that went or
+    // came: most records of a large change have no receipt.
+    bool linksTouched = !settled_ || !named_;
+    for (int at : indices) {
+        const char* now = bytes.constData() + (at - first) * kRecordLength;
+        if (!linksTouched
+            && (named_->contains(QByteArray::fromRawData(now, kRecordLength))
+                || named_->contains(QByteArray::fromRawData(data_.record(std::size_t(at)).data(),
+                                                            kRecordLength))))
+            linksTouched = true;
+        data_.setRecord(std::size_t(at), TaxRecord::fromBytes(now, kRecordLength));
+    }
+    if (linksTouched) {
+        settled_.reset();
+        byRecord_.reset();
+        ++receiptsGeneration_;
+    }
+    changed(fileNo, false, indices);
+}
+
+void FileDocument::indexWritten(const std::optional<ReceiptIndex>& index)
+{
+    // Only right after a write of the index noted here, whose bytes are
+    // then what this index encodes.
+    if (!index || !indexBytes_)
+        return;
+    indexBytes_.reset();
+    stored_ = ReadIndex{IndexStatus::Ok, *index, {}};
 }
 
 void FileDocument::changed(int fileNo, bool all, const std::vector<int>& records)
@@ -231,6 +250,7 @@ void FileDocument::changed(int fileNo, bool all, const std::vector<int>& records
 void FileDocument::receiptsMayHaveChanged()
 {
     settled_.reset();
+    named_.reset();
     byRecord_.reset();
     ++receiptsGeneration_;
     if (receiptsPending_)
@@ -264,12 +284,27 @@ const ReadIndex& FileDocument::settledIndex()
 {
     if (!settled_) {
         const ReadIndex& stored = storedIndex();
-        if (!stored.index.links.empty())
-            countContents();
+        // Which of the records the links name are there: one pass over the
+        // records, without a copy of any.
+        QSet<QByteArray> named;
+        QSet<QByteArray> present;
+        for (const ReceiptLink& link : stored.index.links)
+            named.insert(link.record);
+        if (!named.isEmpty())
+            for (const TaxRecord& record : data_.records()) {
+                const QByteArray bytes = QByteArray::fromRawData(record.data(), kRecordLength);
+                if (const auto it = named.constFind(bytes); it != named.cend())
+                    present.insert(*it);
+            }
+
         settled_ = quillary::settledIndex(stored, path_, data_.records(),
-                                          [this](const QByteArray& bytes) {
-                                              return contents_.contains(bytes);
+                                          [&present](const QByteArray& bytes) {
+                                              return present.contains(bytes);
                                           });
+        // Settling may tie a link to another record: its content counts too.
+        for (const ReceiptLink& link : settled_->index.links)
+            named.insert(link.record);
+        named_ = std::move(named);
     }
     return *settled_;
 }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -73,16 +74,18 @@ public:
     // Counts up whenever the receipts of any record may have changed.
     quint64 receiptsGeneration() const { return receiptsGeneration_; }
 
-    // How often the data file and the receipts index were read, and the
-    // index settled with every record: for tests and benchmarks that a
-    // change is followed without reading.
+    // How often the data file and the receipts index were read: for tests
+    // and benchmarks that a change is followed without reading.
     int fileReads() const { return fileReads_; }
     int indexReads() const { return indexReads_; }
-    int fullSettles() const { return fullSettles_; }
 
     // A write of this program (Documents passes on those of this file and
     // of the files beside it).
     void noteWrite(const FileServices::WriteNote& note);
+    // The index a caller has just written whole (none: it wrote nothing, or
+    // cannot tell what): taken as it is instead of decoding what was
+    // written, which a large index would make most of a change's work.
+    void indexWritten(const std::optional<ReceiptIndex>& index);
     // The path of the receipts index beside the file.
     const QString& indexPath() const { return indexPath_; }
 
@@ -95,10 +98,11 @@ signals:
 private:
     bool readFile(QString* error);
     void setAllRecords(std::vector<TaxRecord> records);
+    // Records from first on rewritten with bytes, over as many as there
+    // were: those that differ are taken and told.
+    void applyInPlace(int fileNo, const QByteArray& bytes, qint64 first);
     void changed(int fileNo, bool all, const std::vector<int>& records);
     void receiptsMayHaveChanged();
-    void countContents();
-    void addContent(const QByteArray& bytes, int by);
 
     FileServices& files_;
     QString path_;
@@ -110,14 +114,12 @@ private:
     RegisterData data_;
     quint64 generation_ = 0;
 
-    // How many records hold each content, for settling without a pass over
-    // every record; made on first use.
-    QHash<QByteArray, int> contents_;
-    bool contentsCounted_ = false;
-
     std::optional<QByteArray> indexBytes_; // as last written here, not yet decoded
     std::optional<ReadIndex> stored_;
     std::optional<ReadIndex> settled_;
+    // The record contents the links of the stored index name, as settled_
+    // was made with them.
+    std::optional<QSet<QByteArray>> named_;
     std::optional<QHash<QByteArray, QStringList>> byRecord_;
     quint64 receiptsGeneration_ = 0;
 
@@ -126,7 +128,6 @@ private:
 
     int fileReads_ = 0;
     int indexReads_ = 0;
-    int fullSettles_ = 0;
 };
 
 // The documents of the open data files: one per file, however its path is

@@ -431,6 +431,8 @@ void Quillary::finishReceiptsFollow(ReceiptFollow& follow)
         // Both ties stay in the index; the next look settles them.
         error.clear();
     }
+    if (document_)
+        document_->indexWritten(follow.written());
     receiptIndex_.reset();
     if (error.isEmpty() || follow.receipts().isEmpty())
         return;

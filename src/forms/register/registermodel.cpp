@@ -62,7 +62,7 @@ bool RegisterModel::followRecords(const RegisterData& from, const std::vector<in
         const bool wasShown = rowOf(i) >= 0;
         const TaxRecord before = data_.record(at);
         const RegisterEntry was = data_.entry(at);
-        data_.setRecord(at, from.record(at));
+        data_.takeRecord(at, from);
         const auto found = receipts_.constFind(
             QByteArray::fromRawData(data_.record(at).data(), kRecordLength));
         data_.setReceiptCount(at, found == receipts_.cend() ? 0 : int(found->size()));

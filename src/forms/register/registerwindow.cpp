@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -490,7 +491,14 @@ void RegisterWindow::selectRecords(const std::vector<int>& records)
                          model_->index(rows[j], kRegisterColumns - 1));
         i = j + 1;
     }
-    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // Cleared first: Qt compares a selection it replaces with the new one
+    // range by range, which for thousands of ranges takes long; from none
+    // it compares nothing.
+    QItemSelectionModel* model = table_->selectionModel();
+    if (selection == model->selection())
+        return;
+    model->clearSelection();
+    model->select(selection, QItemSelectionModel::Select);
 }
 
 void RegisterWindow::updateCount()
@@ -516,10 +524,28 @@ void RegisterWindow::documentChanged(const RecordsChange& change)
         return;
     }
     // Records changed in place by another window: those rows only, the
-    // selection where it is.
+    // selection where it is. Unless a selected record moved (a sort of
+    // part of the file): the selection follows it, as after any change that
+    // moves records.
     const std::vector<int> selected = selectedRecords();
     const QModelIndex current = table_->currentIndex();
     const int currentRecord = current.isValid() ? model_->recordAt(current.row()) : -1;
+    {
+        std::vector<int> watched = selected;
+        if (currentRecord >= 0)
+            watched.push_back(currentRecord);
+        QSet<QByteArray> left; // the old contents of the watched records changed
+        for (int i : watched)
+            if (std::binary_search(change.records.begin(), change.records.end(), i))
+                left.insert(model_->records().record(std::size_t(i)).bytes());
+        if (!left.isEmpty())
+            for (int i : change.records)
+                if (left.contains(QByteArray::fromRawData(
+                        document_->data().record(std::size_t(i)).data(), kRecordLength))) {
+                    reload(Keep::ByContent);
+                    return;
+                }
+    }
     const std::vector<int> years = model_->records().years();
     seenGeneration_ = document_->generation();
     seenReceipts_ = document_->receiptsGeneration();

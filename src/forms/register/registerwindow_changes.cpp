@@ -303,6 +303,7 @@ bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool un
 {
     QString error;
     ChangeStatus status;
+    const int reads = document_->fileReads();
     ReceiptFollow follow(state_.platform.files, file_.path(), changes, undo,
                          document_->storedIndex());
     QString left;
@@ -317,10 +318,25 @@ bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool un
     }
     if (status != ChangeStatus::Ok)
         return report(status, error);
-    reload(Keep::ByNumber);
     std::vector<int> changed;
     for (const RecordChange& c : changes)
         changed.push_back(c.number - 1);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    // The document followed the write: the changed rows are taken from it
+    // where they stand, unless it had to read the file anew (another
+    // program changed it) or the rows must be placed anew.
+    if (document_->ensureCurrent() && document_->fileReads() == reads
+        && document_->data().size() == model_->records().size()) {
+        seenGeneration_ = document_->generation();
+        seenReceipts_ = document_->receiptsGeneration();
+        const std::vector<int> years = model_->records().years();
+        model_->followRecords(document_->data(), changed, readReceipts());
+        if (model_->records().years() != years)
+            fillYearFilter();
+    } else {
+        reload(Keep::ByNumber);
+    }
     selectRecords(changed);
     tellReceiptsLeft(follow, left, changes.size());
     return true;

@@ -83,6 +83,7 @@ QString RegisterWindow::finishFollow(ReceiptFollow& follow, const QString& begin
     // the next reading settles: nothing is lost, nothing to tell.
     if (beginError.isEmpty()) {
         follow.finish();
+        document_->indexWritten(follow.written());
         return {};
     }
     return follow.receipts().isEmpty() ? QString() : beginError;
