@@ -15,6 +15,7 @@
 #include "platform/menus.h"
 #include "records/categories.h"
 #include "records/deletedrecords.h"
+#include "session/filedocument.h"
 #include "support/smalldisk.h"
 
 #include <QAction>
@@ -173,6 +174,48 @@ private slots:
         QVERIFY(env_->dialogs.last().text.startsWith(QStringLiteral("Nothing was written")));
         QCOMPARE(fileBytes(), before);
         QVERIFY(!r->undoStack()->canUndo());
+    }
+
+    // One record saved in the record window reaches the register through
+    // the file's document: that row shows it, no other row is touched, the
+    // table is not laid out anew, and nothing reads the data file or the
+    // receipts index to find out.
+    void oneSavedRecordRefreshesItsRowWithoutReading()
+    {
+        Quillary* w = openWith(registerRecords());
+        RegisterWindow* r = openRegister(w);
+        r->selectRecords({3});
+        settle();
+        FileDocument* document = r->document();
+        QVERIFY(document);
+        // The record window shows record 2; its description is changed and
+        // saved by moving on.
+        w->Command7_Click();
+        w->Command5_Click();
+        settle();
+        QCOMPARE(w->Presrecord, 2);
+        const int fileReads = document->fileReads();
+        const int indexReads = document->indexReads();
+        std::vector<std::pair<int, int>> rowsTold;
+        int resets = 0;
+        connect(r->model(), &QAbstractItemModel::dataChanged, r,
+                [&](const QModelIndex& from, const QModelIndex& to) {
+                    rowsTold.emplace_back(from.row(), to.row());
+                });
+        connect(r->model(), &QAbstractItemModel::modelReset, r, [&] { ++resets; });
+        find<QLineEdit>(w, "Text2")->setText(QStringLiteral("seedlings"));
+        w->Command5_Click();
+        // The record window's own look at the record it moves on to is its
+        // business; from here on, the register's part.
+        const quint64 readsAfterSave = env_->files.handleReads();
+        settle();
+        QCOMPARE(cell(r, 1, RegisterColumn::Description), QStringLiteral("seedlings"));
+        QCOMPARE(resets, 0);
+        QCOMPARE(rowsTold, (std::vector<std::pair<int, int>>{{1, 1}}));
+        QCOMPARE(r->selectedRecords(), (std::vector<int>{3}));
+        QCOMPARE(document->fileReads(), fileReads);
+        QCOMPARE(document->indexReads(), indexReads);
+        QCOMPARE(env_->files.handleReads(), readsAfterSave);
     }
 
     // Another program put a file in the data file's place: nothing is
