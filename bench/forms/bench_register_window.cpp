@@ -3,21 +3,23 @@
 
 // Speed of the register window on a full file of 32,767 records, as the
 // user meets it in the workspace beside the record window:
-//  - opening it (Records, Register): the file read, every record's values,
-//    the table's first paint (target: under 100 ms);
+//  - opening it (Records, Register): the records and their values as the
+//    file's document holds them, the table's first paint (target: under
+//    100 ms);
 //  - a keystroke in its search box, until the table has painted the rows
 //    it now shows (target: under 30 ms);
 //  - sorting by date, by amount and by description from the header, until
 //    the table has painted (target: under 50 ms each);
 //  - Set Kind and Type of 10,000 selected records: the save step of the
 //    record window, the check of every record, the whole-file rewrite with
-//    its flush, and the table read anew (target: under 100 ms);
+//    its flush, and the changed rows taken from the document (target: under
+//    100 ms);
 // each printed beside its target. The first opening also sets up what the
 // process shares (fonts, the style); it is the one the target is for.
 //
 // Then the same on a file of which 5,000 records have receipts (some two),
-// to the same targets: opening it reads the receipts index and counts each
-// record's receipts; sorting by the receipts column; Set Kind and Type with
+// to the same targets: opening it counts each record's receipts from the
+// index the document settled; sorting by the receipts column; Set Kind and Type with
 // the receipts of the changed records following them (the index written
 // twice around the records); and an edit in a cell with its receipts
 // (no target of its own: Set Kind and Type's is the one for a write).
@@ -129,7 +131,8 @@ bool measure(int receipts)
     if (receipts > 0 && !writeReceipts(platform, records, receipts))
         return false;
 
-    // What opening the register adds for receipts, on its own.
+    // What the file's document does once, when the record window opens the
+    // file: no opening of the register, nor any write, does it again.
     std::vector<double> readingIndex;
     std::vector<double> settling;
     if (receipts > 0) {
@@ -256,9 +259,9 @@ bool measure(int receipts)
     std::printf("  %-58s %7.1f ms\n", "opening it again (median)",
                 median(std::vector<double>(opens.begin() + 1, opens.end())));
     if (receipts > 0) {
-        std::printf("  %-58s %7.1f ms\n", "  of it: reading the receipts index (median)",
+        std::printf("  %-58s %7.1f ms\n", "  once per file: reading the receipts index (median)",
                     median(readingIndex));
-        std::printf("  %-58s %7.1f ms\n", "  of it: the index read and settled with the records",
+        std::printf("  %-58s %7.1f ms\n", "  once per file: the index read and settled",
                     median(settling));
     }
     print("one keystroke of the search, until painted (slowest)", slowestKey, 30);

@@ -13,6 +13,12 @@ namespace quillary {
 ReceiptCounts receiptCounts(const ReadIndex& read, const std::vector<TaxRecord>& records,
                             const QString& indexPath)
 {
+    return receiptCounts(read, receiptsByRecord(read.index), records, indexPath);
+}
+
+ReceiptCounts receiptCounts(const ReadIndex& read, const QHash<QByteArray, QStringList>& byRecord,
+                            const std::vector<TaxRecord>& records, const QString& indexPath)
+{
     ReceiptCounts counts;
     if (read.status == IndexStatus::Damaged || read.status == IndexStatus::Unreadable) {
         // A refused line may be the link of any record: counting what was
@@ -34,9 +40,9 @@ ReceiptCounts receiptCounts(const ReadIndex& read, const std::vector<TaxRecord>&
     counts.perRecord.assign(records.size(), 0);
     if (read.index.links.empty())
         return counts;
-    const QHash<QByteArray, QStringList> byRecord = receiptsByRecord(read.index);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto found = byRecord.constFind(records[i].bytes());
+        const auto found =
+            byRecord.constFind(QByteArray::fromRawData(records[i].data(), kRecordLength));
         if (found != byRecord.cend())
             counts.perRecord[i] = int(found->size());
     }

@@ -23,6 +23,10 @@ namespace quillary {
 // the file in it).
 ReceiptCounts receiptCounts(const ReadIndex& read, const std::vector<TaxRecord>& records,
                             const QString& indexPath);
+// The same with the index's receipts by record made already
+// (receiptsByRecord of read's index).
+ReceiptCounts receiptCounts(const ReadIndex& read, const QHash<QByteArray, QStringList>& byRecord,
+                            const std::vector<TaxRecord>& records, const QString& indexPath);
 // The same from the receipts index of the data file at dataPath, settled
 // with its records as they are now. Only reads.
 ReceiptCounts readReceiptCounts(const QString& dataPath, const std::vector<TaxRecord>& records);

@@ -13,6 +13,7 @@
 #include "platform/localeservices.h"
 #include "platform/menus.h"
 #include "platform/printer.h"
+#include "session/filedocument.h"
 #include "reports/exports.h"
 #include "tax/summarylayout.h"
 #include "tax/summarytable.h"
@@ -310,7 +311,18 @@ bool Taxsum::load()
         return false;
     }
     const int count = file_.recordCount();
-    if (count > 0 && !file_.readAll(records)) {
+    // The records and their receipts as the file's document has them, read
+    // and settled once for every window on the file; without one (a window
+    // of its own), from the file.
+    std::shared_ptr<FileDocument> document =
+        state_.documents ? state_.documents->open(state_.filename) : nullptr;
+    const bool fromDocument = document && document->ensureCurrent();
+    if (fromDocument) {
+        records = document->records();
+        receipts_ = receiptCounts(document->settledIndex(), document->receiptsByRecord(),
+                                  records, document->indexPath());
+        records_ = DatedRecords(std::move(records));
+    } else if (count > 0 && !file_.readAll(records)) {
         dialogs.message(QStringLiteral("The records of the file '%1' could not be read, so there "
                                        "is no summary to show.")
                             .arg(state_.filename),
@@ -318,11 +330,13 @@ bool Taxsum::load()
         file_.close();
         return false;
     }
-    if (records.size() > std::size_t(count))
-        records.resize(std::size_t(count));
-    // With the records they belong to: the index settled with them.
-    receipts_ = readReceiptCounts(state_.filename, records);
-    records_ = DatedRecords(std::move(records));
+    if (!fromDocument) {
+        if (records.size() > std::size_t(count))
+            records.resize(std::size_t(count));
+        // With the records they belong to: the index settled with them.
+        receipts_ = readReceiptCounts(state_.filename, records);
+        records_ = DatedRecords(std::move(records));
+    }
     loaded_ = true;
 
     const YearChoice start = defaultYearChoice(records_.years(), Clock::today());
