@@ -69,6 +69,10 @@ class NoDialogs final : public Dialogs {
 public:
     Answer message(const QString& text, Buttons, Icon, const QString&) override
     {
+        if (answer) {
+            ++answered;
+            return *answer;
+        }
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
         failed = true;
         return Answer::No;
@@ -82,6 +86,12 @@ public:
     }
     std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const QString&) override { return std::nullopt; }
+    std::optional<QStringList> importFileNames(const QString&, const QString&) override
+    {
+        if (files.isEmpty())
+            return std::nullopt;
+        return files;
+    }
     // A window shown modally is closed at once, with OK when acceptModal
     // is set (its choices as it opened), else as cancelled.
     void runModal(QDialog& dialog) override
@@ -91,6 +101,12 @@ public:
     }
     bool failed = false;
     bool acceptModal = false;
+    // While set, every message box is answered so (a question the run
+    // expects), and counted.
+    std::optional<Answer> answer;
+    int answered = 0;
+    // The files chosen when files are asked for.
+    QStringList files;
 };
 
 class NoHelp final : public HelpService {

@@ -35,6 +35,7 @@
 
 #include "benchplatform.h"
 #include "benchstats.h"
+#include "forms/benchfile.h"
 
 #include "forms/record/quillary.h"
 #include "forms/record/recordwindows.h"
@@ -64,22 +65,6 @@ using namespace quillary::bench;
 
 namespace {
 
-TaxRecord record(int i)
-{
-    TaxRecord r;
-    const Kind kind{i % 2 == 1, i % 5 == 0};
-    r.setKind(kind);
-    r.setField(Field::Date, shortDate(QDate(2016, 1, 1).addDays((i * 37) % 3650)));
-    r.setField(Field::Amount, QString::number(((i * 7919) % 100000) / 100.0, 'f', 2));
-    const QStringList& types = typeList(kind);
-    r.setField(Field::Type, types.at(i % types.size()));
-    r.setField(Field::Description, QStringLiteral("Purchase %1").arg(i % 4099));
-    r.setField(Field::Party, QStringLiteral("Payee %1").arg(i % 97));
-    r.setField(Field::PayMethod, QStringLiteral("Visa/Mastercard"));
-    r.setField(Field::Invoice, QStringLiteral("N%1").arg(i));
-    return r;
-}
-
 // Runs step, then the event loop until the table has painted.
 double untilPainted(QTableView* table, const std::function<void()>& step)
 {
@@ -102,22 +87,6 @@ void print(const char* what, double ms, double target)
                 ms < target ? "met" : "MISSED");
 }
 
-// The receipts of every sixth record up to 5,000 of them, every tenth of
-// those with two, written as the program writes the index.
-bool writeReceipts(const BenchPlatform& platform, const std::vector<TaxRecord>& records,
-                   int count)
-{
-    ReceiptIndex index;
-    int tied = 0;
-    for (std::size_t i = 0; i < records.size() && tied < count; i += 6, ++tied) {
-        index.links.push_back(linkTo(QStringLiteral("receipt %1.pdf").arg(i), records[i]));
-        if (tied % 10 == 0)
-            index.links.push_back(linkTo(QStringLiteral("receipt %1 b.pdf").arg(i), records[i]));
-    }
-    const QString folder = receiptFolder(platform.dataPath);
-    return QDir().mkpath(folder) && writeIndex(platform.files, folder, index);
-}
-
 // One run of the figures on a full file; receipts: how many records have
 // receipts. Answers false when the run went wrong.
 bool measure(int receipts)
@@ -125,10 +94,10 @@ bool measure(int receipts)
     BenchPlatform platform(QStringLiteral("unused.pdf"));
     std::vector<TaxRecord> records;
     for (int i = 0; i < kMaxRecords; ++i)
-        records.push_back(record(i));
+        records.push_back(fileRecord(i));
     if (!platform.writeData(records))
         return false;
-    if (receipts > 0 && !writeReceipts(platform, records, receipts))
+    if (receipts > 0 && !writeReceiptsOf(platform, records, receipts))
         return false;
 
     // What the file's document does once, when the record window opens the

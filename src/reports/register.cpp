@@ -334,6 +334,26 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const QLocale& locale
     readYears();
 }
 
+RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& previous)
+    : locale_(previous.locale_)
+    , records_(std::move(records))
+    , readers_(previous.readers_)
+{
+    // The previous records by their bytes, looked up in place.
+    QHash<QByteArray, std::size_t> known;
+    known.reserve(qsizetype(previous.size()));
+    for (std::size_t i = 0; i < previous.size(); ++i)
+        known.emplace(QByteArray::fromRawData(previous.records_[i].data(), kRecordLength), i);
+    const Readers& read = readers();
+    entries_.reserve(records_.size());
+    for (const TaxRecord& record : records_) {
+        const auto found = known.constFind(QByteArray::fromRawData(record.data(), kRecordLength));
+        entries_.push_back(found != known.cend() ? previous.entries_[*found]
+                                                 : readEntry(record, read.date, read.amount));
+    }
+    readYears();
+}
+
 const RegisterData::Readers& RegisterData::readers() const
 {
     // Made once: a reader works out the locale's formats when it is made,

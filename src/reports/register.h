@@ -74,6 +74,10 @@ class RegisterData {
 public:
     RegisterData() = default;
     explicit RegisterData(std::vector<TaxRecord> records, const QLocale& locale = QLocale());
+    // The same, reading only the records whose bytes are in none of
+    // previous's records (of the same locale): after records were added,
+    // deleted or moved, most are as they were.
+    RegisterData(std::vector<TaxRecord> records, const RegisterData& previous);
 
     const std::vector<TaxRecord>& records() const { return records_; }
     const TaxRecord& record(std::size_t i) const { return records_[i]; }

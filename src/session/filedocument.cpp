@@ -45,7 +45,7 @@ bool FileDocument::ensureCurrent(QString* error)
         // have been changed by hand or by another program.
         if ((stored_ || indexBytes_) && fileStamp(indexPath_) != indexStamp_) {
             indexBytes_.reset();
-            stored_.reset();
+            setStored(std::nullopt);
             receiptsMayHaveChanged();
         }
         return true;
@@ -62,7 +62,7 @@ bool FileDocument::ensureCurrent(QString* error)
     // The index is read again too: its links were settled with the records
     // as they were.
     indexBytes_.reset();
-    stored_.reset();
+    setStored(std::nullopt);
     receiptsMayHaveChanged();
     if (wasRead)
         changed(0, true, {});
@@ -101,7 +101,8 @@ bool FileDocument::readFile(QString* error)
 
 void FileDocument::setAllRecords(std::vector<TaxRecord> records)
 {
-    data_ = RegisterData(std::move(records));
+    // The entries of records as they were are taken over, not read again.
+    data_ = read_ ? RegisterData(std::move(records), data_) : RegisterData(std::move(records));
 }
 
 void FileDocument::noteWrite(const FileServices::WriteNote& note)
@@ -110,7 +111,7 @@ void FileDocument::noteWrite(const FileServices::WriteNote& note)
         // Kept as written, decoded when a view asks: a change of records
         // writes the index twice around its own write.
         indexBytes_ = note.bytes;
-        stored_.reset();
+        setStored(std::nullopt);
         indexStamp_ = fileStamp(indexPath_);
         receiptsMayHaveChanged();
         return;
@@ -210,7 +211,7 @@ void FileDocument::indexWritten(const std::optional<ReceiptIndex>& index)
     if (!index || !indexBytes_)
         return;
     indexBytes_.reset();
-    stored_ = ReadIndex{IndexStatus::Ok, *index, {}};
+    setStored(ReadIndex{IndexStatus::Ok, *index, {}});
 }
 
 void FileDocument::changed(int fileNo, bool all, const std::vector<int>& records)
@@ -265,16 +266,25 @@ void FileDocument::receiptsMayHaveChanged()
         Qt::QueuedConnection);
 }
 
+void FileDocument::setStored(std::optional<ReadIndex> stored)
+{
+    stored_ = std::move(stored);
+    storedNamed_.reset();
+    settled_.reset();
+    named_.reset();
+    byRecord_.reset();
+}
+
 const ReadIndex& FileDocument::storedIndex()
 {
     if (!stored_) {
         if (indexBytes_) {
-            stored_ = decodeIndex(*indexBytes_);
+            setStored(decodeIndex(*indexBytes_));
             indexBytes_.reset();
         } else {
             indexStamp_ = fileStamp(indexPath_);
             ++indexReads_;
-            stored_ = readIndex(receiptFolder(path_));
+            setStored(readIndex(receiptFolder(path_)));
         }
     }
     return *stored_;
@@ -282,30 +292,43 @@ const ReadIndex& FileDocument::storedIndex()
 
 const ReadIndex& FileDocument::settledIndex()
 {
-    if (!settled_) {
-        const ReadIndex& stored = storedIndex();
-        // Which of the records the links name are there: one pass over the
-        // records, without a copy of any.
+    if (settled_)
+        return *settled_;
+    const ReadIndex& stored = storedIndex();
+    if (!storedNamed_) {
+        // Once for each index as stored: the record contents its links
+        // name, and whether any file is tied twice to one content.
         QSet<QByteArray> named;
-        QSet<QByteArray> present;
-        for (const ReceiptLink& link : stored.index.links)
+        QSet<std::pair<QString, QByteArray>> ties;
+        for (const ReceiptLink& link : stored.index.links) {
             named.insert(link.record);
-        if (!named.isEmpty())
-            for (const TaxRecord& record : data_.records()) {
-                const QByteArray bytes = QByteArray::fromRawData(record.data(), kRecordLength);
-                if (const auto it = named.constFind(bytes); it != named.cend())
-                    present.insert(*it);
-            }
-
-        settled_ = quillary::settledIndex(stored, path_, data_.records(),
-                                          [&present](const QByteArray& bytes) {
-                                              return present.contains(bytes);
-                                          });
-        // Settling may tie a link to another record: its content counts too.
-        for (const ReceiptLink& link : settled_->index.links)
-            named.insert(link.record);
-        named_ = std::move(named);
+            ties.insert({link.file, link.record});
+        }
+        storedTiedTwice_ = qsizetype(ties.size()) != qsizetype(stored.index.links.size());
+        storedNamed_ = std::move(named);
     }
+    // Which of them are among the records: one pass, without a copy of any.
+    QSet<QByteArray> present;
+    if (!storedNamed_->isEmpty())
+        for (const TaxRecord& record : data_.records()) {
+            const QByteArray bytes = QByteArray::fromRawData(record.data(), kRecordLength);
+            if (const auto it = storedNamed_->constFind(bytes); it != storedNamed_->cend())
+                present.insert(*it);
+        }
+    if (!storedTiedTwice_ && present.size() == storedNamed_->size()) {
+        settled_ = stored; // in step with the records: nothing to settle
+        named_ = storedNamed_;
+        return *settled_;
+    }
+    settled_ = quillary::settledIndex(stored, path_, data_.records(),
+                                      [&present](const QByteArray& bytes) {
+                                          return present.contains(bytes);
+                                      });
+    // Settling may tie a link to another record: its content counts too.
+    QSet<QByteArray> named = *storedNamed_;
+    for (const ReceiptLink& link : settled_->index.links)
+        named.insert(link.record);
+    named_ = std::move(named);
     return *settled_;
 }
 

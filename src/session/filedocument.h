@@ -103,6 +103,7 @@ private:
     void applyInPlace(int fileNo, const QByteArray& bytes, qint64 first);
     void changed(int fileNo, bool all, const std::vector<int>& records);
     void receiptsMayHaveChanged();
+    void setStored(std::optional<ReadIndex> stored);
 
     FileServices& files_;
     QString path_;
@@ -120,6 +121,10 @@ private:
     // The record contents the links of the stored index name, as settled_
     // was made with them.
     std::optional<QSet<QByteArray>> named_;
+    // Of the stored index: the contents its links name, and whether a file
+    // is tied twice to one content.
+    std::optional<QSet<QByteArray>> storedNamed_;
+    bool storedTiedTwice_ = false;
     std::optional<QHash<QByteArray, QStringList>> byRecord_;
     quint64 receiptsGeneration_ = 0;
 
