@@ -152,6 +152,14 @@ QString uniqueReceiptName(const QString& folder, const ReceiptIndex& index, cons
 bool attachReceipt(const FileServices& files, const QString& dataPath, const TaxRecord& record,
                    const QString& source, QString* addedName, QString* error)
 {
+    return attachReceipt(files, dataPath, record, source, std::nullopt, nullptr, addedName,
+                         error);
+}
+
+bool attachReceipt(const FileServices& files, const QString& dataPath, const TaxRecord& record,
+                   const QString& source, const std::optional<ReadIndex>& stored,
+                   ReceiptIndex* written, QString* addedName, QString* error)
+{
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -178,7 +186,7 @@ bool attachReceipt(const FileServices& files, const QString& dataPath, const Tax
             QDir().rmdir(folder);
     };
 
-    ReadIndex read = readIndex(folder);
+    ReadIndex read = stored ? *stored : readIndex(folder);
     if (read.status == IndexStatus::Damaged || read.status == IndexStatus::Unreadable) {
         undo(QString());
         // Writing it anew would drop the receipts of the lines it refused.
@@ -203,6 +211,8 @@ bool attachReceipt(const FileServices& files, const QString& dataPath, const Tax
     }
     if (addedName)
         *addedName = name;
+    if (written)
+        *written = std::move(index);
     return true;
 }
 

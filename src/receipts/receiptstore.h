@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace quillary {
@@ -117,6 +118,13 @@ QString uniqueReceiptName(const QString& folder, const ReceiptIndex& index, cons
 // index that is damaged or unreadable is not written over.
 bool attachReceipt(const FileServices& files, const QString& dataPath, const TaxRecord& record,
                    const QString& source, QString* addedName = nullptr,
+                   QString* error = nullptr);
+// The same with the index as it is on the disk, known already (stored: the
+// document of the file keeps it), which is then not read again; written
+// (when given) receives the index as written.
+bool attachReceipt(const FileServices& files, const QString& dataPath, const TaxRecord& record,
+                   const QString& source, const std::optional<ReadIndex>& stored,
+                   ReceiptIndex* written, QString* addedName = nullptr,
                    QString* error = nullptr);
 
 // Removes from the receipts folder of dataPath the temporary files that a

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <xxhash.h>
+
 namespace quillary {
 
 char kindCode(Kind kind)
@@ -38,6 +40,11 @@ TaxRecord TaxRecord::fromBytes(const char* bytes, qsizetype size)
     TaxRecord r;
     std::copy_n(bytes, std::min<qsizetype>(size, kRecordLength), r.data_.begin());
     return r;
+}
+
+quint64 TaxRecord::fingerprintOf(const char* bytes, qsizetype size)
+{
+    return XXH3_64bits(bytes, std::size_t(size));
 }
 
 QByteArray TaxRecord::bytes() const

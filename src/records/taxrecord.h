@@ -67,6 +67,11 @@ public:
     static TaxRecord fromBytes(const char* bytes, qsizetype size);
     QByteArray bytes() const;
     const char* data() const { return data_.data(); }
+    // A 64-bit fingerprint of the bytes, for finding many records by their
+    // content quickly: equal records have equal fingerprints; records that
+    // differ almost never do, so a match is confirmed by the bytes.
+    quint64 fingerprint() const { return fingerprintOf(data_.data(), kRecordLength); }
+    static quint64 fingerprintOf(const char* bytes, qsizetype size);
 
     // The field at its full width, padding included.
     QString field(Field f) const;

@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <string_view>
@@ -339,17 +340,20 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& p
     , records_(std::move(records))
     , readers_(previous.readers_)
 {
-    // The previous records by their bytes, looked up in place.
-    QHash<QByteArray, std::size_t> known;
+    // The previous records by their fingerprints; a match is confirmed by
+    // the bytes.
+    QHash<quint64, std::size_t> known;
     known.reserve(qsizetype(previous.size()));
     for (std::size_t i = 0; i < previous.size(); ++i)
-        known.emplace(QByteArray::fromRawData(previous.records_[i].data(), kRecordLength), i);
+        known.emplace(previous.records_[i].fingerprint(), i);
     const Readers& read = readers();
     entries_.reserve(records_.size());
     for (const TaxRecord& record : records_) {
-        const auto found = known.constFind(QByteArray::fromRawData(record.data(), kRecordLength));
-        entries_.push_back(found != known.cend() ? previous.entries_[*found]
-                                                 : readEntry(record, read.date, read.amount));
+        const auto found = known.constFind(record.fingerprint());
+        const bool same = found != known.cend()
+            && std::memcmp(previous.records_[*found].data(), record.data(), kRecordLength) == 0;
+        entries_.push_back(same ? previous.entries_[*found]
+                                : readEntry(record, read.date, read.amount));
     }
     readYears();
 }

@@ -300,19 +300,26 @@ const ReadIndex& FileDocument::settledIndex()
         // name, and whether any file is tied twice to one content.
         QSet<QByteArray> named;
         QSet<std::pair<QString, QByteArray>> ties;
+        storedPrints_.clear();
         for (const ReceiptLink& link : stored.index.links) {
             named.insert(link.record);
             ties.insert({link.file, link.record});
+            storedPrints_.insert(TaxRecord::fingerprintOf(link.record.constData(),
+                                                          link.record.size()));
         }
         storedTiedTwice_ = qsizetype(ties.size()) != qsizetype(stored.index.links.size());
         storedNamed_ = std::move(named);
     }
-    // Which of them are among the records: one pass, without a copy of any.
+    // Which of them are among the records: one pass, by fingerprint, without
+    // a copy of any record.
     QSet<QByteArray> present;
     if (!storedNamed_->isEmpty())
         for (const TaxRecord& record : data_.records()) {
-            const QByteArray bytes = QByteArray::fromRawData(record.data(), kRecordLength);
-            if (const auto it = storedNamed_->constFind(bytes); it != storedNamed_->cend())
+            if (!storedPrints_.contains(record.fingerprint()))
+                continue;
+            const auto it = storedNamed_->constFind(
+                QByteArray::fromRawData(record.data(), kRecordLength));
+            if (it != storedNamed_->cend())
                 present.insert(*it);
         }
     if (!storedTiedTwice_ && present.size() == storedNamed_->size()) {

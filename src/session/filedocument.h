@@ -124,6 +124,7 @@ private:
     // Of the stored index: the contents its links name, and whether a file
     // is tied twice to one content.
     std::optional<QSet<QByteArray>> storedNamed_;
+    QSet<quint64> storedPrints_;
     bool storedTiedTwice_ = false;
     std::optional<QHash<QByteArray, QStringList>> byRecord_;
     quint64 receiptsGeneration_ = 0;

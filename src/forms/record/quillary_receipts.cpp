@@ -252,9 +252,15 @@ void Quillary::attachFiles(const QStringList& sources)
         QString error;
         // The data file is not written: the receipt is tied to the record's
         // content, kept in the index.
+        FileDocument* doc = document();
+        ReceiptIndex written;
         if (!attachReceipt(state_.platform.files, QFileInfo(presfile).absoluteFilePath(), record,
-                           source, nullptr, &error))
+                           source,
+                           doc ? std::optional<ReadIndex>(doc->storedIndex()) : std::nullopt,
+                           &written, nullptr, &error))
             failed << QStringLiteral("'%1': %2.").arg(source, error);
+        else if (doc)
+            doc->indexWritten(written);
     }
     receiptIndex_.reset();
     if (failed.size() < sources.size())
