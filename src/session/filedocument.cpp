@@ -105,6 +105,32 @@ void FileDocument::setAllRecords(std::vector<TaxRecord> records)
     data_ = read_ ? RegisterData(std::move(records), data_) : RegisterData(std::move(records));
 }
 
+void FileDocument::replaceRecords(std::vector<TaxRecord> records)
+{
+    // The settled index stays as it is when every link named a record that
+    // was there and each content it names is there now as before: records
+    // added, deleted or moved without receipts change nothing of it.
+    bool keep = settled_ && named_ && settledAllPresent_;
+    if (keep) {
+        auto presence = [this](const std::vector<TaxRecord>& list) {
+            QSet<QByteArray> found;
+            for (const TaxRecord& record : list) {
+                if (!namedPrints_.contains(record.fingerprint()))
+                    continue;
+                const auto it =
+                    named_->constFind(QByteArray::fromRawData(record.data(), kRecordLength));
+                if (it != named_->cend())
+                    found.insert(*it);
+            }
+            return found;
+        };
+        keep = presence(data_.records()) == presence(records);
+    }
+    setAllRecords(std::move(records));
+    if (!keep)
+        receiptsMayHaveChanged();
+}
+
 void FileDocument::noteWrite(const FileServices::WriteNote& note)
 {
     if (note.path == indexPath_ && note.fileNo == 0) {
@@ -122,8 +148,7 @@ void FileDocument::noteWrite(const FileServices::WriteNote& note)
     stamp_ = fileStamp(path_);
     if (note.whole) {
         if (note.bytes.size() / kRecordLength != qint64(data_.size())) {
-            setAllRecords(decodeRecords(note.bytes));
-            receiptsMayHaveChanged();
+            replaceRecords(decodeRecords(note.bytes));
             changed(note.fileNo, true, {});
             return;
         }
@@ -153,8 +178,7 @@ void FileDocument::noteWrite(const FileServices::WriteNote& note)
         for (qint64 i = 0; i < count; ++i)
             records[std::size_t(first + i)] = TaxRecord::fromBytes(
                 note.bytes.constData() + i * kRecordLength, kRecordLength);
-        setAllRecords(std::move(records));
-        receiptsMayHaveChanged();
+        replaceRecords(std::move(records));
         changed(note.fileNo, true, {});
         return;
     }
@@ -179,8 +203,7 @@ void FileDocument::applyInPlace(int fileNo, const QByteArray& bytes, qint64 firs
         for (int at : indices)
             records[std::size_t(at)] = TaxRecord::fromBytes(
                 bytes.constData() + (at - first) * kRecordLength, kRecordLength);
-        setAllRecords(std::move(records));
-        receiptsMayHaveChanged();
+        replaceRecords(std::move(records));
         changed(fileNo, true, {});
         return;
     }
@@ -325,6 +348,8 @@ const ReadIndex& FileDocument::settledIndex()
     if (!storedTiedTwice_ && present.size() == storedNamed_->size()) {
         settled_ = stored; // in step with the records: nothing to settle
         named_ = storedNamed_;
+        namedPrints_ = storedPrints_;
+        settledAllPresent_ = true;
         return *settled_;
     }
     settled_ = quillary::settledIndex(stored, path_, data_.records(),
@@ -333,9 +358,13 @@ const ReadIndex& FileDocument::settledIndex()
                                       });
     // Settling may tie a link to another record: its content counts too.
     QSet<QByteArray> named = *storedNamed_;
-    for (const ReceiptLink& link : settled_->index.links)
+    namedPrints_ = storedPrints_;
+    for (const ReceiptLink& link : settled_->index.links) {
         named.insert(link.record);
+        namedPrints_.insert(TaxRecord::fingerprintOf(link.record.constData(), link.record.size()));
+    }
     named_ = std::move(named);
+    settledAllPresent_ = false;
     return *settled_;
 }
 

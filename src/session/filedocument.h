@@ -98,6 +98,9 @@ signals:
 private:
     bool readFile(QString* error);
     void setAllRecords(std::vector<TaxRecord> records);
+    // setAllRecords for a write of this program, the receipts told when
+    // their links may have changed.
+    void replaceRecords(std::vector<TaxRecord> records);
     // Records from first on rewritten with bytes, over as many as there
     // were: those that differ are taken and told.
     void applyInPlace(int fileNo, const QByteArray& bytes, qint64 first);
@@ -121,6 +124,9 @@ private:
     // The record contents the links of the stored index name, as settled_
     // was made with them.
     std::optional<QSet<QByteArray>> named_;
+    QSet<quint64> namedPrints_;
+    // Every link of settled_ names a record that is there.
+    bool settledAllPresent_ = false;
     // Of the stored index: the contents its links name, and whether a file
     // is tied twice to one content.
     std::optional<QSet<QByteArray>> storedNamed_;

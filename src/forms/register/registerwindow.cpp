@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMultiHash>
 #include <QScrollBar>
 #include <QSet>
 #include <QTableView>
@@ -30,7 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
 
 namespace quillary {
 
@@ -385,24 +386,44 @@ bool RegisterWindow::reload(Keep keep)
             keepCurrent = currentRecord;
     } else {
         // The same records by their bytes, wherever they stand now; of
-        // records alike, as many as were selected.
-        std::unordered_map<std::string, int> wanted;
+        // records alike, as many as were selected. Looked up by their
+        // fingerprints, the bytes compared only where those match.
+        struct Wanted {
+            QByteArray bytes;
+            int count = 0;
+        };
+        QMultiHash<quint64, Wanted> wanted;
+        auto want = [&wanted](const TaxRecord& record) {
+            const quint64 print = record.fingerprint();
+            for (auto it = wanted.find(print); it != wanted.end() && it.key() == print; ++it)
+                if (it->bytes == QByteArrayView(record.data(), kRecordLength)) {
+                    ++it->count;
+                    return;
+                }
+            wanted.insert(print, Wanted{record.bytes(), 1});
+        };
+        // Takes one of the wanted records like record; false when none is left.
+        auto take = [&wanted](const TaxRecord& record, quint64 print) {
+            for (auto it = wanted.find(print); it != wanted.end() && it.key() == print; ++it)
+                if (it->count > 0 && it->bytes == QByteArrayView(record.data(), kRecordLength)) {
+                    --it->count;
+                    return true;
+                }
+            return false;
+        };
         const RegisterData& old = model_->records();
         for (int i : selected)
-            ++wanted[std::string(old.record(std::size_t(i)).data(), kRecordLength)];
-        std::string currentBytes;
-        if (currentRecord >= 0)
-            currentBytes.assign(old.record(std::size_t(currentRecord)).data(), kRecordLength);
+            want(old.record(std::size_t(i)));
+        const TaxRecord* currentWas =
+            currentRecord >= 0 ? &old.record(std::size_t(currentRecord)) : nullptr;
+        const quint64 currentPrint = currentWas ? currentWas->fingerprint() : 0;
         std::vector<bool> taken(records.size(), false);
         for (std::size_t i = 0; i < records.size(); ++i) {
-            const std::string bytes(records[i].data(), kRecordLength);
-            if (keepCurrent < 0 && !currentBytes.empty() && bytes == currentBytes)
+            const quint64 print = records[i].fingerprint();
+            if (keepCurrent < 0 && currentWas && print == currentPrint
+                && std::memcmp(records[i].data(), currentWas->data(), kRecordLength) == 0)
                 keepCurrent = int(i);
-            if (wanted.empty())
-                continue;
-            const auto it = wanted.find(bytes);
-            if (it != wanted.end() && it->second > 0) {
-                --it->second;
+            if (!wanted.isEmpty() && take(records[i], print)) {
                 keepRecords.push_back(int(i));
                 taken[i] = true;
             }
@@ -411,9 +432,8 @@ bool RegisterWindow::reload(Keep keep)
         // they stand: one selected and now found nowhere is the one changed.
         if (records.size() == old.size()) {
             for (int i : selected) {
-                auto it = wanted.find(std::string(old.record(std::size_t(i)).data(), kRecordLength));
-                if (it != wanted.end() && it->second > 0 && !taken[std::size_t(i)]) {
-                    --it->second;
+                const TaxRecord& was = old.record(std::size_t(i));
+                if (!taken[std::size_t(i)] && take(was, was.fingerprint())) {
                     keepRecords.push_back(i);
                     taken[std::size_t(i)] = true;
                 }
