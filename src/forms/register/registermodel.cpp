@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
+#include <QMultiHash>
 
 namespace quillary {
 
@@ -100,13 +101,22 @@ void RegisterModel::countReceipts()
 {
     std::vector<int> counts;
     if (!receipts_.isEmpty()) {
+        // The contents with receipts by their fingerprints: every record is
+        // looked up by its own, and its bytes compared only on a match.
+        QMultiHash<quint64, ReceiptNames::const_iterator> byPrint;
+        byPrint.reserve(receipts_.size());
+        for (auto it = receipts_.cbegin(); it != receipts_.cend(); ++it)
+            byPrint.insert(TaxRecord::fingerprintOf(it.key().constData(), it.key().size()), it);
         counts.resize(data_.size());
         for (std::size_t i = 0; i < data_.size(); ++i) {
-            // The record's bytes as the key without copying them.
-            const auto found = receipts_.constFind(
-                QByteArray::fromRawData(data_.record(i).data(), kRecordLength));
-            if (found != receipts_.cend())
-                counts[i] = int(found->size());
+            const TaxRecord& record = data_.record(i);
+            const quint64 print = record.fingerprint();
+            for (auto it = byPrint.constFind(print); it != byPrint.cend() && it.key() == print;
+                 ++it)
+                if ((*it).key() == QByteArrayView(record.data(), kRecordLength)) {
+                    counts[i] = int((*it)->size());
+                    break;
+                }
         }
     }
     data_.setReceiptCounts(std::move(counts));
