@@ -22,9 +22,19 @@ QHash<qsizetype, TaxRecord> movesOf(const ReceiptIndex& index,
 {
     // The links under their record's current content; a change moves every
     // link of its old content (records alike in every byte share links).
+    // Only the links of contents a change names can move: the others are
+    // passed over by their fingerprints, without a table of them all.
+    QSet<quint64> named;
+    for (const RecordChange& c : changes) {
+        named.insert(c.before.fingerprint());
+        named.insert(c.after.fingerprint());
+    }
     QHash<QByteArray, QList<qsizetype>> at;
-    for (qsizetype i = 0; i < qsizetype(index.links.size()); ++i)
-        at[index.links[std::size_t(i)].record] << i;
+    for (qsizetype i = 0; i < qsizetype(index.links.size()); ++i) {
+        const QByteArray& record = index.links[std::size_t(i)].record;
+        if (named.contains(TaxRecord::fingerprintOf(record.constData(), record.size())))
+            at[record] << i;
+    }
     QHash<qsizetype, TaxRecord> moves;
     if (at.isEmpty())
         return moves;
@@ -90,9 +100,15 @@ ReceiptIndex bothWithMoves(const ReceiptIndex& index, const QHash<qsizetype, Tax
         if (const auto move = moves.constFind(i); move != moves.cend())
             result.links.push_back(linkTo(link.file, *move));
     }
-    // Two records that end alike tie a receipt to one content twice.
+    // Two records that end alike tie a receipt to one content twice. Only
+    // the files of moved links can be tied twice now.
+    QSet<QString> movedFiles;
+    for (auto m = moves.cbegin(); m != moves.cend(); ++m)
+        movedFiles.insert(index.links[std::size_t(m.key())].file);
     QSet<std::pair<QString, QByteArray>> seen;
     std::erase_if(result.links, [&](const ReceiptLink& link) {
+        if (!movedFiles.contains(link.file))
+            return false;
         const std::pair<QString, QByteArray> key{link.file, link.record};
         if (seen.contains(key))
             return true;

@@ -109,19 +109,16 @@ void FileDocument::replaceRecords(std::vector<TaxRecord> records)
 {
     // The settled index stays as it is when every link named a record that
     // was there and each content it names is there now as before: records
-    // added, deleted or moved without receipts change nothing of it.
-    bool keep = settled_ && named_ && settledAllPresent_;
+    // added, deleted or moved without receipts change nothing of it. (By
+    // fingerprint: a false match, of odds far below one in a billion, would
+    // only keep the index as settled until the next change of receipts.)
+    bool keep = settled_ && settledAllPresent_;
     if (keep) {
         auto presence = [this](const std::vector<TaxRecord>& list) {
-            QSet<QByteArray> found;
-            for (const TaxRecord& record : list) {
-                if (!namedPrints_.contains(record.fingerprint()))
-                    continue;
-                const auto it =
-                    named_->constFind(QByteArray::fromRawData(record.data(), kRecordLength));
-                if (it != named_->cend())
-                    found.insert(*it);
-            }
+            QSet<quint64> found;
+            for (const TaxRecord& record : list)
+                if (const quint64 print = record.fingerprint(); namedPrints_.contains(print))
+                    found.insert(print);
             return found;
         };
         keep = presence(data_.records()) == presence(records);
@@ -209,13 +206,12 @@ void FileDocument::applyInPlace(int fileNo, const QByteArray& bytes, qint64 firs
     }
     // The index stays settled unless a link names a content that went or
     // came: most records of a large change have no receipt.
-    bool linksTouched = !settled_ || !named_;
+    bool linksTouched = !settled_;
     for (int at : indices) {
         const char* now = bytes.constData() + (at - first) * kRecordLength;
         if (!linksTouched
-            && (named_->contains(QByteArray::fromRawData(now, kRecordLength))
-                || named_->contains(QByteArray::fromRawData(data_.record(std::size_t(at)).data(),
-                                                            kRecordLength))))
+            && (namedPrints_.contains(TaxRecord::fingerprintOf(now, kRecordLength))
+                || namedPrints_.contains(data_.record(std::size_t(at)).fingerprint())))
             linksTouched = true;
         data_.setRecord(std::size_t(at), TaxRecord::fromBytes(now, kRecordLength));
     }
@@ -274,7 +270,6 @@ void FileDocument::changed(int fileNo, bool all, const std::vector<int>& records
 void FileDocument::receiptsMayHaveChanged()
 {
     settled_.reset();
-    named_.reset();
     byRecord_.reset();
     ++receiptsGeneration_;
     if (receiptsPending_)
@@ -292,9 +287,8 @@ void FileDocument::receiptsMayHaveChanged()
 void FileDocument::setStored(std::optional<ReadIndex> stored)
 {
     stored_ = std::move(stored);
-    storedNamed_.reset();
+    storedPrints_.reset();
     settled_.reset();
-    named_.reset();
     byRecord_.reset();
 }
 
@@ -318,52 +312,54 @@ const ReadIndex& FileDocument::settledIndex()
     if (settled_)
         return *settled_;
     const ReadIndex& stored = storedIndex();
-    if (!storedNamed_) {
-        // Once for each index as stored: the record contents its links
-        // name, and whether any file is tied twice to one content.
-        QSet<QByteArray> named;
-        QSet<std::pair<QString, QByteArray>> ties;
-        storedPrints_.clear();
-        for (const ReceiptLink& link : stored.index.links) {
-            named.insert(link.record);
-            ties.insert({link.file, link.record});
-            storedPrints_.insert(TaxRecord::fingerprintOf(link.record.constData(),
-                                                          link.record.size()));
+    const std::vector<ReceiptLink>& links = stored.index.links;
+    if (!storedPrints_) {
+        // Once for each index as stored: the fingerprint of the record each
+        // link names, and whether a file may be tied twice to one content
+        // (a match of the file's hash too is only a may: settled by refind).
+        std::vector<quint64> prints;
+        prints.reserve(links.size());
+        QSet<std::pair<size_t, quint64>> ties;
+        for (const ReceiptLink& link : links) {
+            prints.push_back(TaxRecord::fingerprintOf(link.record.constData(), link.record.size()));
+            ties.insert({qHash(link.file), prints.back()});
         }
-        storedTiedTwice_ = qsizetype(ties.size()) != qsizetype(stored.index.links.size());
-        storedNamed_ = std::move(named);
+        storedTiedTwice_ = std::size_t(ties.size()) != links.size();
+        storedPrints_ = std::move(prints);
     }
-    // Which of them are among the records: one pass, by fingerprint, without
-    // a copy of any record.
-    QSet<QByteArray> present;
-    if (!storedNamed_->isEmpty())
-        for (const TaxRecord& record : data_.records()) {
-            if (!storedPrints_.contains(record.fingerprint()))
-                continue;
-            const auto it = storedNamed_->constFind(
-                QByteArray::fromRawData(record.data(), kRecordLength));
-            if (it != storedNamed_->cend())
-                present.insert(*it);
+    // Which of them are among the records: one pass by fingerprint, each
+    // found one confirmed by its bytes.
+    namedPrints_ = QSet<quint64>(storedPrints_->begin(), storedPrints_->end());
+    bool allPresent = !storedTiedTwice_;
+    if (allPresent && !links.empty()) {
+        QHash<quint64, std::size_t> found;
+        for (std::size_t i = 0; i < data_.size(); ++i)
+            if (const quint64 print = data_.record(i).fingerprint(); namedPrints_.contains(print))
+                found.insert(print, i);
+        for (std::size_t k = 0; k < links.size() && allPresent; ++k) {
+            const auto it = found.constFind((*storedPrints_)[k]);
+            allPresent = it != found.cend() && links[k].record.size() == kRecordLength
+                && std::memcmp(links[k].record.constData(), data_.record(*it).data(),
+                               kRecordLength)
+                    == 0;
         }
-    if (!storedTiedTwice_ && present.size() == storedNamed_->size()) {
+    }
+    if (allPresent) {
         settled_ = stored; // in step with the records: nothing to settle
-        named_ = storedNamed_;
-        namedPrints_ = storedPrints_;
         settledAllPresent_ = true;
         return *settled_;
     }
+    QSet<QByteArray> present;
+    for (const TaxRecord& record : data_.records())
+        if (namedPrints_.contains(record.fingerprint()))
+            present.insert(record.bytes());
     settled_ = quillary::settledIndex(stored, path_, data_.records(),
                                       [&present](const QByteArray& bytes) {
                                           return present.contains(bytes);
                                       });
     // Settling may tie a link to another record: its content counts too.
-    QSet<QByteArray> named = *storedNamed_;
-    namedPrints_ = storedPrints_;
-    for (const ReceiptLink& link : settled_->index.links) {
-        named.insert(link.record);
+    for (const ReceiptLink& link : settled_->index.links)
         namedPrints_.insert(TaxRecord::fingerprintOf(link.record.constData(), link.record.size()));
-    }
-    named_ = std::move(named);
     settledAllPresent_ = false;
     return *settled_;
 }

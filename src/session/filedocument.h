@@ -121,16 +121,13 @@ private:
     std::optional<QByteArray> indexBytes_; // as last written here, not yet decoded
     std::optional<ReadIndex> stored_;
     std::optional<ReadIndex> settled_;
-    // The record contents the links of the stored index name, as settled_
-    // was made with them.
-    std::optional<QSet<QByteArray>> named_;
+    // The fingerprints of the records the links of settled_ name.
     QSet<quint64> namedPrints_;
     // Every link of settled_ names a record that is there.
     bool settledAllPresent_ = false;
-    // Of the stored index: the contents its links name, and whether a file
-    // is tied twice to one content.
-    std::optional<QSet<QByteArray>> storedNamed_;
-    QSet<quint64> storedPrints_;
+    // Of the stored index: the fingerprint of each link's record, and
+    // whether a file may be tied twice to one content.
+    std::optional<std::vector<quint64>> storedPrints_;
     bool storedTiedTwice_ = false;
     std::optional<QHash<QByteArray, QStringList>> byRecord_;
     quint64 receiptsGeneration_ = 0;
