@@ -6,6 +6,7 @@
 #include "platform/filelock.h"
 #include "receipts/receiptfollow.h"
 #include "records/datafile.h"
+#include "records/deletedrecords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ FileDocument::FileDocument(FileServices& files, const QString& path)
     , identity_(DataFileLock::identity(path))
     , indexPath_(QFileInfo(QDir(receiptFolder(path_)).filePath(QLatin1String(kReceiptIndexName)))
                      .absoluteFilePath())
+    , deletedPath_(QFileInfo(deletedRecordsPath(path_)).absoluteFilePath())
 {
     qRegisterMetaType<quillary::RecordsChange>();
 }
@@ -112,7 +114,7 @@ void FileDocument::replaceRecords(std::vector<TaxRecord> records)
     // added, deleted or moved without receipts change nothing of it. (By
     // fingerprint: a false match, of odds far below one in a billion, would
     // only keep the index as settled until the next change of receipts.)
-    bool keep = settled_ && settledAllPresent_;
+    bool keep = settled_ && settledAsStored_ && keptSettledWith_ == keptGeneration_;
     if (keep) {
         auto presence = [this](const std::vector<TaxRecord>& list) {
             QSet<quint64> found;
@@ -130,6 +132,12 @@ void FileDocument::replaceRecords(std::vector<TaxRecord> records)
 
 void FileDocument::noteWrite(const FileServices::WriteNote& note)
 {
+    if (note.path == deletedPath_ && note.fileNo == 0) {
+        // The deleted records changed: which links are kept back may too.
+        kept_.reset();
+        ++keptGeneration_;
+        return;
+    }
     if (note.path == indexPath_ && note.fileNo == 0) {
         // Kept as written, decoded when a view asks: a change of records
         // writes the index twice around its own write.
@@ -330,23 +338,46 @@ const ReadIndex& FileDocument::settledIndex()
     // Which of them are among the records: one pass by fingerprint, each
     // found one confirmed by its bytes.
     namedPrints_ = QSet<quint64>(storedPrints_->begin(), storedPrints_->end());
-    bool allPresent = !storedTiedTwice_;
-    if (allPresent && !links.empty()) {
+    bool asStored = !storedTiedTwice_;
+    if (asStored && !links.empty()) {
         QHash<quint64, std::size_t> found;
         for (std::size_t i = 0; i < data_.size(); ++i)
             if (const quint64 print = data_.record(i).fingerprint(); namedPrints_.contains(print))
                 found.insert(print, i);
-        for (std::size_t k = 0; k < links.size() && allPresent; ++k) {
+        std::vector<std::size_t> absent;
+        for (std::size_t k = 0; k < links.size(); ++k) {
             const auto it = found.constFind((*storedPrints_)[k]);
-            allPresent = it != found.cend() && links[k].record.size() == kRecordLength
+            const bool there = it != found.cend() && links[k].record.size() == kRecordLength
                 && std::memcmp(links[k].record.constData(), data_.record(*it).data(),
                                kRecordLength)
                     == 0;
+            if (!there)
+                absent.push_back(k);
+        }
+        // A link whose record is among the deleted ones stays as it is,
+        // for a restore to bring back, unless its file is tied to a record
+        // that is there as well (the other half of a change cut short).
+        if (!absent.empty()) {
+            const QSet<QByteArray>& kept = keptContents();
+            QSet<QString> tiedToPresent;
+            std::size_t next = 0;
+            for (std::size_t k = 0; k < links.size(); ++k) {
+                if (next < absent.size() && absent[next] == k)
+                    ++next;
+                else
+                    tiedToPresent.insert(links[k].file);
+            }
+            for (std::size_t k : absent)
+                if (!kept.contains(links[k].record) || tiedToPresent.contains(links[k].file)) {
+                    asStored = false;
+                    break;
+                }
         }
     }
-    if (allPresent) {
+    keptSettledWith_ = keptGeneration_;
+    if (asStored) {
         settled_ = stored; // in step with the records: nothing to settle
-        settledAllPresent_ = true;
+        settledAsStored_ = true;
         return *settled_;
     }
     QSet<QByteArray> present;
@@ -360,8 +391,25 @@ const ReadIndex& FileDocument::settledIndex()
     // Settling may tie a link to another record: its content counts too.
     for (const ReceiptLink& link : settled_->index.links)
         namedPrints_.insert(TaxRecord::fingerprintOf(link.record.constData(), link.record.size()));
-    settledAllPresent_ = false;
+    settledAsStored_ = false;
     return *settled_;
+}
+
+const QSet<QByteArray>& FileDocument::keptContents()
+{
+    const FileStamp stamp = fileStamp(deletedPath_);
+    if (!kept_ || stamp != keptStamp_) {
+        // What cannot be read of it only means that fewer links are kept
+        // back for a restore, as when settling from the disk.
+        DeletedFile deleted;
+        readDeletedFile(deletedPath_, deleted);
+        QSet<QByteArray> kept;
+        for (const DeletedEntry& entry : deleted.entries)
+            kept.insert(entry.record.bytes());
+        kept_ = std::move(kept);
+        keptStamp_ = stamp;
+    }
+    return *kept_;
 }
 
 const QHash<QByteArray, QStringList>& FileDocument::receiptsByRecord()

@@ -112,6 +112,7 @@ private:
     QString path_;
     QString identity_;
     QString indexPath_;
+    QString deletedPath_;
     bool read_ = false;
     FileStamp stamp_;
     FileStamp indexStamp_;
@@ -123,8 +124,16 @@ private:
     std::optional<ReadIndex> settled_;
     // The fingerprints of the records the links of settled_ name.
     QSet<quint64> namedPrints_;
-    // Every link of settled_ names a record that is there.
-    bool settledAllPresent_ = false;
+    // settled_ is the stored index as it is: every link names a record that
+    // is there, or one kept among the deleted records; made with the deleted
+    // records as keptSettledWith_ counts them.
+    bool settledAsStored_ = false;
+    quint64 keptSettledWith_ = 0;
+    // The contents of the deleted records, read when a link needs them.
+    const QSet<QByteArray>& keptContents();
+    std::optional<QSet<QByteArray>> kept_;
+    FileStamp keptStamp_;
+    quint64 keptGeneration_ = 0;
     // Of the stored index: the fingerprint of each link's record, and
     // whether a file may be tied twice to one content.
     std::optional<std::vector<quint64>> storedPrints_;
