@@ -9,11 +9,14 @@
 #include "receipts/receiptfollow.h"
 #include "receipts/receiptstore.h"
 #include "records/datafile.h"
+#include "records/bulkchanges.h"
+#include "records/deletedchanges.h"
 #include "records/maintenance.h"
 #include "session/filedocument.h"
 #include "support/records.h"
 #include "support/testplatform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -230,6 +233,68 @@ private slots:
         QCOMPARE(s.document->receiptsByRecord().value(numberedRecord(4).bytes()),
                  QStringList{QStringLiteral("b.pdf")});
         QCOMPARE(s.document->indexReads(), 1);
+    }
+
+    // Whatever this program changes, the receipts as the document keeps
+    // them settled are those settling from the disk gives: records with
+    // receipts changed with and without their receipts following, deleted
+    // and put back, records added, a receipt attached.
+    void settledAsFromTheDisk()
+    {
+        Setup s(12);
+        const QString folder = receiptFolder(s.path);
+        QVERIFY(QDir().mkpath(folder));
+        ReceiptIndex index;
+        for (int n : {2, 5, 9})
+            index.links.push_back(linkTo(QStringLiteral("r%1.pdf").arg(n), numberedRecord(n)));
+        QVERIFY(writeIndex(s.files, folder, index));
+        auto agrees = [&](const char* step) {
+            QVERIFY2(s.document->ensureCurrent(), step);
+            const ReadIndex fromDisk = readSettledIndex(s.path, s.document->records());
+            QVERIFY2(s.document->settledIndex().index.links == fromDisk.index.links, step);
+        };
+        agrees("as written");
+
+        TaxRecord changed = numberedRecord(5);
+        changed.setField(Field::Description, QStringLiteral("followed"));
+        ReceiptFollow follow(s.files, s.path, {{5, numberedRecord(5), changed}}, false,
+                             s.document->storedIndex());
+        QVERIFY(follow.begin());
+        agrees("tied to both");
+        QVERIFY(s.file.write(5, changed));
+        QVERIFY(follow.finish());
+        s.document->indexWritten(follow.written());
+        agrees("followed");
+
+        // Changed without its receipt following: found again by its date,
+        // party and amount.
+        TaxRecord alone = numberedRecord(9);
+        alone.setField(Field::Description, QStringLiteral("alone"));
+        QVERIFY(s.file.write(9, alone));
+        agrees("found again");
+
+        std::vector<DeletedEntry> kept;
+        QCOMPARE(deleteRecordsKept(s.file, {2, 7}, QDateTime::currentDateTime(), &kept),
+                 DeletedStatus::Ok);
+        agrees("deleted");
+        QVERIFY(appendRecords(s.file, {numberedRecord(20)},
+                              s.dir.filePath(QStringLiteral("before.bak"))));
+        agrees("added");
+        QCOMPARE(restoreDeleted(s.file, kept, RestorePlace::OwnNumber), DeletedStatus::Ok);
+        agrees("put back");
+
+        const QString source = s.dir.filePath(QStringLiteral("scan.pdf"));
+        QFile scan(source);
+        QVERIFY(scan.open(QIODevice::WriteOnly));
+        scan.write("receipt");
+        scan.close();
+        ReceiptIndex written;
+        QVERIFY(attachReceipt(s.files, s.path, numberedRecord(3), source,
+                              s.document->storedIndex(), &written));
+        s.document->indexWritten(written);
+        agrees("attached");
+        QCOMPARE(s.document->indexReads(), 0);
+        QCOMPARE(s.document->fileReads(), 1);
     }
 
     // One document per file, however its path is spelled, while any view
