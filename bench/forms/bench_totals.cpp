@@ -9,6 +9,7 @@
 //    100 ms);
 //  - "Print All" of every record into a PDF file (target: under 2 s).
 #include "benchplatform.h"
+#include "benchstats.h"
 
 #include "forms/totals/taxtot.h"
 #include "forms/totals/totalsmodel.h"
@@ -104,6 +105,17 @@ int main(int argc, char* argv[])
 
     Taxtot totals(state, &presfile);
     totals.load();
+    // The floor of the opening, F: every record read and a bare table of
+    // the grid's rows and columns, of the window's size, painted.
+    std::vector<double> floors;
+    {
+        const auto* grid = totals.findChild<QAbstractItemView*>(QStringLiteral("Grid1"));
+        const int columns = grid->model()->columnCount();
+        for (int run = 0; run < 5; ++run)
+            floors.push_back(openingFloor(data, totals.sizeHint().expandedTo(totals.size()),
+                                          kMaxRecords, columns));
+    }
+    const double floorOpen = median(floors);
 
     // Each fill reads the whole file, computes every row and resets the grid.
     constexpr int kRuns = 10;
@@ -148,6 +160,10 @@ int main(int argc, char* argv[])
                 "%.1f ms (target under 100 ms: %s)\n",
                 firstOpen / 1000.0, opens[kOpenRuns / 2] / 1000.0,
                 verdict(firstOpen / 1000.0, 100));
+    std::printf("  beside F, %.1f ms (every record read, a bare table painted): %.2f F, "
+                "target 3 F: %s\n",
+                floorOpen, opens[kOpenRuns / 2] / 1000.0 / floorOpen,
+                opens[kOpenRuns / 2] / 1000.0 <= 3 * floorOpen ? "met" : "MISSED");
     std::printf("  of which the load sequence (open and two fills): first %.1f ms, then median "
                 "%.1f ms\n",
                 firstLoad / 1000.0, loads[kOpenRuns / 2] / 1000.0);
