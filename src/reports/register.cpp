@@ -123,12 +123,18 @@ const QSet<QString>& typeSet(Kind kind)
     return sets[std::size_t(kindCode(kind) - '0')];
 }
 
+// The entry of record; with the record it replaces (before) and its entry
+// (was), what the fields that did not change gave is taken over: a change
+// of the kind and type of thousands of records reads no date again.
 RegisterEntry readEntry(const TaxRecord& record, const DateReader& readDate,
-                        const AmountReader& readAmount)
+                        const AmountReader& readAmount, const TaxRecord* before = nullptr,
+                        const RegisterEntry* was = nullptr)
 {
+    auto same = [&](Field f) { return was && before->fieldBytes(f) == record.fieldBytes(f); };
     RegisterEntry entry;
     entry.kind = kindFromCode(record.kindCode());
-    entry.date = readDateField(readDate, record.fieldBytes(Field::Date));
+    entry.date =
+        same(Field::Date) ? was->date : readDateField(readDate, record.fieldBytes(Field::Date));
     CurrencyResult amount;
     entry.notCounted = notCountedReasons(record, readAmount, &amount);
     // A record without a date belongs to no year, so no year's summary
@@ -139,7 +145,9 @@ RegisterEntry readEntry(const TaxRecord& record, const DateReader& readDate,
         entry.amount = amount.value;
     entry.typeListed =
         entry.kind && typeSet(*entry.kind).contains(trimBlanks(record.field(Field::Type)));
-    entry.haystack = haystackOf(record);
+    entry.haystack = std::all_of(std::begin(kHaystackFields), std::end(kHaystackFields), same)
+        ? was->haystack
+        : haystackOf(record);
     return entry;
 }
 
@@ -386,7 +394,7 @@ void RegisterData::listYears()
 void RegisterData::setRecord(std::size_t i, const TaxRecord& record)
 {
     const Readers& read = readers();
-    replace(i, record, readEntry(record, read.date, read.amount));
+    replace(i, record, readEntry(record, read.date, read.amount, &records_.at(i), &entries_[i]));
 }
 
 void RegisterData::takeRecord(std::size_t i, const RegisterData& from)

@@ -337,7 +337,12 @@ bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool un
     } else {
         reload(Keep::ByNumber);
     }
-    selectRecords(changed);
+    // The changed records selected, unless they are already: a change of
+    // the selection's own records leaves it as it was.
+    std::vector<int> selected = selectedRecords();
+    std::sort(selected.begin(), selected.end());
+    if (selected != changed)
+        selectRecords(changed);
     tellReceiptsLeft(follow, left, changes.size());
     return true;
 }
