@@ -179,10 +179,14 @@ private:
     bool editCell(int recordIndex, RegisterColumn column, const QVariant& value);
     // The writes the commands make, also when undone or done again.
     bool writeOne(const RecordChange& change, bool undo);
-    bool writeMany(const std::vector<RecordChange>& changes, bool undo);
+    // Selects the changed records after the write, or those of select
+    // (indices in the file, ascending) when given.
+    bool writeMany(const std::vector<RecordChange>& changes, bool undo,
+                   const std::vector<int>* select = nullptr);
     // A change of many records written and put on the undo stack as one
     // step named text; false (the user was told) when it was not written.
-    bool writeBulk(const std::vector<RecordChange>& changes, const QString& text);
+    bool writeBulk(const std::vector<RecordChange>& changes, const QString& text,
+                   const std::vector<int>* select = nullptr);
     bool deleteKept(const std::vector<int>& numbers, std::vector<DeletedEntry>& kept);
     bool restoreKept(const std::vector<DeletedEntry>& kept);
     // Whether to write a damaged deleted-records file anew (the user asked).

@@ -299,7 +299,8 @@ bool RegisterWindow::writeOne(const RecordChange& change, bool undo)
     return true;
 }
 
-bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool undo)
+bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool undo,
+                               const std::vector<int>* select)
 {
     QString error;
     ChangeStatus status;
@@ -337,12 +338,13 @@ bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool un
     } else {
         reload(Keep::ByNumber);
     }
-    // The changed records selected, unless they are already: a change of
-    // the selection's own records leaves it as it was.
+    // The changed records selected (or those asked for), unless they are
+    // already: a change of the selection's own records leaves it as it was.
+    const std::vector<int>& wanted = select ? *select : changed;
     std::vector<int> selected = selectedRecords();
     std::sort(selected.begin(), selected.end());
-    if (selected != changed)
-        selectRecords(changed);
+    if (selected != wanted)
+        selectRecords(wanted);
     tellReceiptsLeft(follow, left, changes.size());
     return true;
 }
@@ -465,11 +467,11 @@ void RegisterWindow::setKindAndType()
         status_->setText(QStringLiteral("The records have that kind and type already."));
         return;
     }
-    if (!writeBulk(changes, QStringLiteral("Set Kind and Type")))
-        return;
     // The rows the user chose stay chosen, those that had the kind and type
     // already among them.
-    selectRecords(records);
+    std::sort(records.begin(), records.end());
+    if (!writeBulk(changes, QStringLiteral("Set Kind and Type"), &records))
+        return;
     const std::size_t already = records.size() - changes.size();
     status_->setText(already == 0
                          ? QStringLiteral("Kind and type set for %1.").arg(recordsText(changes.size()))
@@ -478,9 +480,10 @@ void RegisterWindow::setKindAndType()
                                .arg(QLocale().toString(qlonglong(already))));
 }
 
-bool RegisterWindow::writeBulk(const std::vector<RecordChange>& changes, const QString& text)
+bool RegisterWindow::writeBulk(const std::vector<RecordChange>& changes, const QString& text,
+                               const std::vector<int>* select)
 {
-    if (!writeMany(changes, false))
+    if (!writeMany(changes, false, select))
         return false;
     undo_->push(new EditCommand(*this, text, changes));
     return true;

@@ -81,9 +81,10 @@ void RegisterWindow::applyImportRules()
                         Buttons::Ok, Icon::Information, kRulesTitle);
         return;
     }
-    if (!writeBulk(changes, kRulesTitle))
+    std::vector<int> chosen = records;
+    std::sort(chosen.begin(), chosen.end());
+    if (!writeBulk(changes, kRulesTitle, &chosen))
         return;
-    selectRecords(records);
     QString done = countText(changes.size(), QStringLiteral("The import rules changed 1 record"),
                              QStringLiteral("The import rules changed %1 records"));
     if (changes.size() < records.size())
