@@ -338,8 +338,11 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const QLocale& locale
 {
     const Readers& read = readers();
     entries_.reserve(records_.size());
-    for (const TaxRecord& record : records_)
+    prints_.reserve(records_.size());
+    for (const TaxRecord& record : records_) {
         entries_.push_back(readEntry(record, read.date, read.amount));
+        prints_.push_back(record.fingerprint());
+    }
     readYears();
 }
 
@@ -353,11 +356,13 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& p
     QHash<quint64, std::size_t> known;
     known.reserve(qsizetype(previous.size()));
     for (std::size_t i = 0; i < previous.size(); ++i)
-        known.emplace(previous.records_[i].fingerprint(), i);
+        known.emplace(previous.prints_[i], i);
     const Readers& read = readers();
     entries_.reserve(records_.size());
+    prints_.reserve(records_.size());
     for (const TaxRecord& record : records_) {
-        const auto found = known.constFind(record.fingerprint());
+        prints_.push_back(record.fingerprint());
+        const auto found = known.constFind(prints_.back());
         const bool same = found != known.cend()
             && std::memcmp(previous.records_[*found].data(), record.data(), kRecordLength) == 0;
         entries_.push_back(same ? previous.entries_[*found]
@@ -410,6 +415,7 @@ void RegisterData::replace(std::size_t i, const TaxRecord& record, RegisterEntry
     const TaxRecord before = records_.at(i);
     const RegisterEntry was = std::move(entries_[i]);
     records_[i] = record;
+    prints_[i] = record.fingerprint();
     entries_[i] = std::move(entry);
     const RegisterEntry& now = entries_[i];
     const std::optional<int> yearWas = was.date ? std::optional(was.date->year()) : std::nullopt;

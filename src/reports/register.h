@@ -82,6 +82,8 @@ public:
     const std::vector<TaxRecord>& records() const { return records_; }
     const TaxRecord& record(std::size_t i) const { return records_[i]; }
     const RegisterEntry& entry(std::size_t i) const { return entries_[i]; }
+    // The fingerprint of the record at index i (TaxRecord::fingerprint).
+    quint64 fingerprint(std::size_t i) const { return prints_[i]; }
     std::size_t size() const { return records_.size(); }
     // Every year that occurs among the dates, newest first.
     const std::vector<int>& years() const { return years_; }
@@ -137,6 +139,7 @@ private:
     QLocale locale_;
     std::vector<TaxRecord> records_;
     std::vector<RegisterEntry> entries_;
+    std::vector<quint64> prints_;
     std::vector<int> years_;
     std::map<int, int> yearCounts_; // records per year
     mutable std::shared_ptr<const Readers> readers_;

@@ -115,18 +115,16 @@ void FileDocument::replaceRecords(std::vector<TaxRecord> records)
     // fingerprint: a false match, of odds far below one in a billion, would
     // only keep the index as settled until the next change of receipts.)
     bool keep = settled_ && settledAsStored_ && keptSettledWith_ == keptGeneration_;
-    if (keep) {
-        auto presence = [this](const std::vector<TaxRecord>& list) {
-            QSet<quint64> found;
-            for (const TaxRecord& record : list)
-                if (const quint64 print = record.fingerprint(); namedPrints_.contains(print))
-                    found.insert(print);
-            return found;
-        };
-        keep = presence(data_.records()) == presence(records);
-    }
+    auto presence = [this] {
+        QSet<quint64> found;
+        for (std::size_t i = 0; i < data_.size(); ++i)
+            if (const quint64 print = data_.fingerprint(i); namedPrints_.contains(print))
+                found.insert(print);
+        return found;
+    };
+    const QSet<quint64> before = keep ? presence() : QSet<quint64>();
     setAllRecords(std::move(records));
-    if (!keep)
+    if (!keep || presence() != before)
         receiptsMayHaveChanged();
 }
 
@@ -219,7 +217,7 @@ void FileDocument::applyInPlace(int fileNo, const QByteArray& bytes, qint64 firs
         const char* now = bytes.constData() + (at - first) * kRecordLength;
         if (!linksTouched
             && (namedPrints_.contains(TaxRecord::fingerprintOf(now, kRecordLength))
-                || namedPrints_.contains(data_.record(std::size_t(at)).fingerprint())))
+                || namedPrints_.contains(data_.fingerprint(std::size_t(at)))))
             linksTouched = true;
         data_.setRecord(std::size_t(at), TaxRecord::fromBytes(now, kRecordLength));
     }
@@ -342,7 +340,7 @@ const ReadIndex& FileDocument::settledIndex()
     if (asStored && !links.empty()) {
         QHash<quint64, std::size_t> found;
         for (std::size_t i = 0; i < data_.size(); ++i)
-            if (const quint64 print = data_.record(i).fingerprint(); namedPrints_.contains(print))
+            if (const quint64 print = data_.fingerprint(i); namedPrints_.contains(print))
                 found.insert(print, i);
         std::vector<std::size_t> absent;
         for (std::size_t k = 0; k < links.size(); ++k) {

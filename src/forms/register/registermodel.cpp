@@ -110,7 +110,7 @@ void RegisterModel::countReceipts()
         counts.resize(data_.size());
         for (std::size_t i = 0; i < data_.size(); ++i) {
             const TaxRecord& record = data_.record(i);
-            const quint64 print = record.fingerprint();
+            const quint64 print = data_.fingerprint(i);
             for (auto it = byPrint.constFind(print); it != byPrint.cend() && it.key() == print;
                  ++it)
                 if ((*it).key() == QByteArrayView(record.data(), kRecordLength)) {

@@ -416,10 +416,10 @@ bool RegisterWindow::reload(Keep keep)
             want(old.record(std::size_t(i)));
         const TaxRecord* currentWas =
             currentRecord >= 0 ? &old.record(std::size_t(currentRecord)) : nullptr;
-        const quint64 currentPrint = currentWas ? currentWas->fingerprint() : 0;
+        const quint64 currentPrint = currentWas ? old.fingerprint(std::size_t(currentRecord)) : 0;
         std::vector<bool> taken(records.size(), false);
         for (std::size_t i = 0; i < records.size(); ++i) {
-            const quint64 print = records[i].fingerprint();
+            const quint64 print = document_->data().fingerprint(i);
             if (keepCurrent < 0 && currentWas && print == currentPrint
                 && std::memcmp(records[i].data(), currentWas->data(), kRecordLength) == 0)
                 keepCurrent = int(i);
