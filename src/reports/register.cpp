@@ -8,6 +8,7 @@
 #include "reports/figures.h"
 #include "reports/totals.h"
 
+#include <QMultiHash>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -367,7 +368,15 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& p
             && std::memcmp(previous.records_[*found].data(), record.data(), kRecordLength) == 0;
         entries_.push_back(same ? previous.entries_[*found]
                                 : readEntry(record, read.date, read.amount));
+        // A record's receipts go by its content: as many as it had where it
+        // was; a content new to the data has none the previous counts knew.
+        if (previous.receiptsCounted_) {
+            if (receiptCounts_.empty())
+                receiptCounts_.reserve(records_.size());
+            receiptCounts_.push_back(same ? previous.receiptCount(*found) : 0);
+        }
     }
+    receiptsCounted_ = previous.receiptsCounted_;
     readYears();
 }
 
@@ -466,8 +475,33 @@ void RegisterData::setReceiptCount(std::size_t i, int count)
     ranks_[std::size_t(RegisterColumn::Receipts)].valid = false;
 }
 
+void RegisterData::countReceiptsFrom(const QHash<QByteArray, QStringList>& receipts)
+{
+    std::vector<int> counts;
+    if (!receipts.isEmpty()) {
+        // The contents with receipts by their fingerprints: every record is
+        // looked up by its own, and its bytes compared only on a match.
+        QMultiHash<quint64, QHash<QByteArray, QStringList>::const_iterator> byPrint;
+        byPrint.reserve(receipts.size());
+        for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
+            byPrint.insert(TaxRecord::fingerprintOf(it.key().constData(), it.key().size()), it);
+        counts.resize(records_.size());
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            const quint64 print = prints_[i];
+            for (auto it = byPrint.constFind(print); it != byPrint.cend() && it.key() == print;
+                 ++it)
+                if ((*it).key() == QByteArrayView(records_[i].data(), kRecordLength)) {
+                    counts[i] = int((*it)->size());
+                    break;
+                }
+        }
+    }
+    setReceiptCounts(std::move(counts));
+}
+
 void RegisterData::setReceiptCounts(std::vector<int> counts)
 {
+    receiptsCounted_ = true;
     counts.resize(records_.size(), 0);
     if (counts == receiptCounts_)
         return;

@@ -12,6 +12,7 @@
 
 #include <QCollator>
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <array>
@@ -99,6 +100,13 @@ public:
     // beyond counts have none.
     void setReceiptCounts(std::vector<int> counts);
     void setReceiptCount(std::size_t i, int count);
+    // The counts from each record content's receipts (receiptsByRecord),
+    // found by fingerprint.
+    void countReceiptsFrom(const QHash<QByteArray, QStringList>& receipts);
+    // Whether the counts were set since they were last forgotten (made
+    // with the data from data whose counts were set, by record content).
+    bool receiptsCounted() const { return receiptsCounted_; }
+    void forgetReceiptCounts() { receiptsCounted_ = false; }
     // Whether the value a column orders by stayed the same in the last
     // setRecord of record i (compared before the record was replaced).
     static bool sameValue(RegisterColumn column, const TaxRecord& before,
@@ -144,6 +152,7 @@ private:
     std::map<int, int> yearCounts_; // records per year
     mutable std::shared_ptr<const Readers> readers_;
     std::vector<int> receiptCounts_;
+    bool receiptsCounted_ = false;
     mutable std::array<CachedRanks, kRegisterColumns> ranks_;
     mutable std::optional<CollatorSettings> textsRankedBy_;
 };

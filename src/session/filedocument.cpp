@@ -224,6 +224,7 @@ void FileDocument::applyInPlace(int fileNo, const QByteArray& bytes, qint64 firs
     if (linksTouched) {
         settled_.reset();
         byRecord_.reset();
+        data_.forgetReceiptCounts();
         ++receiptsGeneration_;
     }
     changed(fileNo, false, indices);
@@ -277,6 +278,7 @@ void FileDocument::receiptsMayHaveChanged()
 {
     settled_.reset();
     byRecord_.reset();
+    data_.forgetReceiptCounts();
     ++receiptsGeneration_;
     if (receiptsPending_)
         return;
@@ -296,6 +298,7 @@ void FileDocument::setStored(std::optional<ReadIndex> stored)
     storedPrints_.reset();
     settled_.reset();
     byRecord_.reset();
+    data_.forgetReceiptCounts();
 }
 
 const ReadIndex& FileDocument::storedIndex()
@@ -414,6 +417,9 @@ const QHash<QByteArray, QStringList>& FileDocument::receiptsByRecord()
 {
     if (!byRecord_)
         byRecord_ = quillary::receiptsByRecord(settledIndex().index);
+    // Counted once for every view of the file.
+    if (!data_.receiptsCounted())
+        data_.countReceiptsFrom(*byRecord_);
     return *byRecord_;
 }
 

@@ -10,7 +10,6 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
-#include <QMultiHash>
 
 namespace quillary {
 
@@ -35,7 +34,10 @@ void RegisterModel::setRecords(RegisterData data, ReceiptNames receipts)
     beginResetModel();
     data_ = std::move(data);
     receipts_ = std::move(receipts);
-    countReceipts();
+    // Data that comes counted (the document's) was counted with these
+    // receipts.
+    if (!data_.receiptsCounted())
+        countReceipts();
     rebuild();
     endResetModel();
     emit rowsShownChanged();
@@ -64,9 +66,13 @@ bool RegisterModel::followRecords(const RegisterData& from, const std::vector<in
         const TaxRecord before = data_.record(at);
         const RegisterEntry was = data_.entry(at);
         data_.takeRecord(at, from);
-        const auto found = receipts_.constFind(
-            QByteArray::fromRawData(data_.record(at).data(), kRecordLength));
-        data_.setReceiptCount(at, found == receipts_.cend() ? 0 : int(found->size()));
+        if (from.receiptsCounted()) {
+            data_.setReceiptCount(at, from.receiptCount(at));
+        } else {
+            const auto found = receipts_.constFind(
+                QByteArray::fromRawData(data_.record(at).data(), kRecordLength));
+            data_.setReceiptCount(at, found == receipts_.cend() ? 0 : int(found->size()));
+        }
         if (registerAccepts(data_, at, filter_) != wasShown
             || !RegisterData::sameValue(sortColumn_, before, was, data_.record(at),
                                         data_.entry(at))
@@ -87,10 +93,17 @@ bool RegisterModel::followRecords(const RegisterData& from, const std::vector<in
     return placeAnew;
 }
 
-void RegisterModel::setReceipts(ReceiptNames receipts)
+void RegisterModel::setReceipts(ReceiptNames receipts, const RegisterData* counted)
 {
     receipts_ = std::move(receipts);
-    countReceipts();
+    if (counted && counted->receiptsCounted() && counted->size() == data_.size()) {
+        std::vector<int> counts(data_.size());
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            counts[i] = counted->receiptCount(i);
+        data_.setReceiptCounts(std::move(counts));
+    } else {
+        countReceipts();
+    }
     if (!shown_.empty()) {
         const int column = int(RegisterColumn::Receipts);
         emit dataChanged(index(0, column), index(int(shown_.size()) - 1, column));
@@ -99,27 +112,7 @@ void RegisterModel::setReceipts(ReceiptNames receipts)
 
 void RegisterModel::countReceipts()
 {
-    std::vector<int> counts;
-    if (!receipts_.isEmpty()) {
-        // The contents with receipts by their fingerprints: every record is
-        // looked up by its own, and its bytes compared only on a match.
-        QMultiHash<quint64, ReceiptNames::const_iterator> byPrint;
-        byPrint.reserve(receipts_.size());
-        for (auto it = receipts_.cbegin(); it != receipts_.cend(); ++it)
-            byPrint.insert(TaxRecord::fingerprintOf(it.key().constData(), it.key().size()), it);
-        counts.resize(data_.size());
-        for (std::size_t i = 0; i < data_.size(); ++i) {
-            const TaxRecord& record = data_.record(i);
-            const quint64 print = data_.fingerprint(i);
-            for (auto it = byPrint.constFind(print); it != byPrint.cend() && it.key() == print;
-                 ++it)
-                if ((*it).key() == QByteArrayView(record.data(), kRecordLength)) {
-                    counts[i] = int((*it)->size());
-                    break;
-                }
-        }
-    }
-    data_.setReceiptCounts(std::move(counts));
+    data_.countReceiptsFrom(receipts_);
 }
 
 QStringList RegisterModel::receiptsOf(int recordIndex) const

@@ -56,7 +56,9 @@ public:
                        ReceiptNames receipts);
     // The receipts anew (after a write of the records here): the counts
     // change, the rows stay where they are, as after setRecord.
-    void setReceipts(ReceiptNames receipts);
+    // With counted (data of as many records, counted with these receipts:
+    // the document's), its counts are taken instead of counting anew.
+    void setReceipts(ReceiptNames receipts, const RegisterData* counted = nullptr);
     // The receipts' file names of the record at recordIndex.
     QStringList receiptsOf(int recordIndex) const;
 

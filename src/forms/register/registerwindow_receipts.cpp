@@ -51,7 +51,8 @@ QHash<QByteArray, QStringList> RegisterWindow::readReceipts()
 void RegisterWindow::refreshReceipts()
 {
     seenReceipts_ = document_->receiptsGeneration();
-    model_->setReceipts(readReceipts());
+    QHash<QByteArray, QStringList> receipts = readReceipts();
+    model_->setReceipts(std::move(receipts), &document_->data());
 }
 
 void RegisterWindow::receiptsChanged()
