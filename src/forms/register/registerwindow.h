@@ -62,7 +62,9 @@ protected:
 // records changed, and it follows without reading the file.
 //
 // The code is split by subject:
-//   registerwindow.cpp          the window, its filters, reading the file
+//   registerwindow.cpp          the window and its filters
+//   registerwindow_document.cpp the records as the file's document has them,
+//                               and following its changes
 //   registerwindow_menus.cpp    the menus, and the commands that only look
 //                               (copy, export, the view's order, help)
 //   registerwindow_changes.cpp  edits, Set Kind and Type, Delete, Undo
