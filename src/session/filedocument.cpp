@@ -26,9 +26,8 @@ constexpr qint64 kMaxDataBytes = qint64(kMaxRecords) * kRecordLength + kRecordLe
 
 } // namespace
 
-FileDocument::FileDocument(FileServices& files, const QString& path)
-    : files_(files)
-    , path_(QFileInfo(path).absoluteFilePath())
+FileDocument::FileDocument(const QString& path)
+    : path_(QFileInfo(path).absoluteFilePath())
     , identity_(DataFileLock::identity(path))
     , indexPath_(QFileInfo(QDir(receiptFolder(path_)).filePath(QLatin1String(kReceiptIndexName)))
                      .absoluteFilePath())
@@ -450,7 +449,7 @@ std::shared_ptr<FileDocument> Documents::open(const QString& path)
     if (std::shared_ptr<FileDocument> document = find(path))
         return document;
     std::erase_if(documents_, [](const std::weak_ptr<FileDocument>& weak) { return weak.expired(); });
-    auto document = std::make_shared<FileDocument>(files_, path);
+    auto document = std::make_shared<FileDocument>(path);
     documents_.push_back(document);
     return document;
 }
@@ -462,7 +461,8 @@ void Documents::noteWrite(const FileServices::WriteNote& note)
         const std::shared_ptr<FileDocument> document = weak.lock();
         if (!document)
             continue;
-        if (note.fileNo == 0 && note.path == document->indexPath()) {
+        if (note.fileNo == 0
+            && (note.path == document->indexPath() || note.path == document->deletedPath())) {
             document->noteWrite(note);
             continue;
         }

@@ -45,7 +45,7 @@ struct RecordsChange {
 class FileDocument final : public QObject {
     Q_OBJECT
 public:
-    FileDocument(FileServices& files, const QString& path);
+    explicit FileDocument(const QString& path);
     ~FileDocument() override;
 
     // The data file's absolute path and its identity (DataFileLock's).
@@ -86,8 +86,10 @@ public:
     // cannot tell what): taken as it is instead of decoding what was
     // written, which a large index would make most of a change's work.
     void indexWritten(const std::optional<ReceiptIndex>& index);
-    // The path of the receipts index beside the file.
+    // The paths of the receipts index and of the deleted records beside
+    // the file.
     const QString& indexPath() const { return indexPath_; }
+    const QString& deletedPath() const { return deletedPath_; }
 
 signals:
     // Told once the event loop is back, so that no view hears of a change
@@ -108,7 +110,6 @@ private:
     void receiptsMayHaveChanged();
     void setStored(std::optional<ReadIndex> stored);
 
-    FileServices& files_;
     QString path_;
     QString identity_;
     QString indexPath_;
