@@ -41,7 +41,7 @@ FileDocument::~FileDocument() = default;
 bool FileDocument::ensureCurrent(QString* error)
 {
     const FileStamp now = fileStamp(path_);
-    if (read_ && now == stamp_) {
+    if (read_ && !mustRead_ && now == stamp_) {
         // The records are as this program left them; the index may still
         // have been changed by hand or by another program.
         if ((stored_ || indexBytes_) && fileStamp(indexPath_) != indexStamp_) {
@@ -51,7 +51,8 @@ bool FileDocument::ensureCurrent(QString* error)
         }
         return true;
     }
-    if (read_ && (!now.exists || now.inode != stamp_.inode || now.device != stamp_.device)) {
+    if (read_ && !mustRead_
+        && (!now.exists || now.inode != stamp_.inode || now.device != stamp_.device)) {
         // Removed or replaced by another program: the windows' handles still
         // have the file they opened, and so does the document, until the
         // user chooses to show the file as it is now (reopen()).
@@ -60,6 +61,7 @@ bool FileDocument::ensureCurrent(QString* error)
     const bool wasRead = read_;
     if (!readFile(error))
         return false;
+    mustRead_ = false;
     // The index is read again too: its links were settled with the records
     // as they were.
     indexBytes_.reset();
@@ -83,16 +85,18 @@ bool FileDocument::readFile(QString* error)
 {
     // Stamped before it is read: a write in between shows as a change.
     stamp_ = fileStamp(path_);
+    // What cannot be read leaves what was read before as it was, to be
+    // read again when next asked for.
     if (stamp_.size > kMaxDataBytes) {
         if (error)
             *error = QStringLiteral("the file holds more than %1 records").arg(kMaxRecords);
-        read_ = false;
+        mustRead_ = true;
         return false;
     }
     QByteArray contents;
     ++fileReads_;
     if (!FileServices::readFile(path_, contents, error)) {
-        read_ = false;
+        mustRead_ = true;
         return false;
     }
     setAllRecords(decodeRecords(contents));
@@ -144,8 +148,8 @@ void FileDocument::noteWrite(const FileServices::WriteNote& note)
         receiptsMayHaveChanged();
         return;
     }
-    if (!read_)
-        return; // nothing held, nothing to keep in step
+    if (!read_ || mustRead_)
+        return; // nothing held in step, nothing to keep in step
     const FileStamp before = stamp_;
     stamp_ = fileStamp(path_);
     if (note.whole) {
@@ -169,8 +173,7 @@ void FileDocument::noteWrite(const FileServices::WriteNote& note)
     if (note.offset % kRecordLength != 0 || note.bytes.size() % kRecordLength != 0
         || first > size || stamp_.inode != before.inode || stamp_.device != before.device
         || stamp_.size != end * kRecordLength) {
-        read_ = false;
-        stamp_ = {};
+        mustRead_ = true;
         return;
     }
     if (first + count > size) {

@@ -115,6 +115,9 @@ private:
     QString indexPath_;
     QString deletedPath_;
     bool read_ = false;
+    // A write was not one this document could follow: the file is read
+    // again when next asked for, and every view told.
+    bool mustRead_ = false;
     FileStamp stamp_;
     FileStamp indexStamp_;
     RegisterData data_;

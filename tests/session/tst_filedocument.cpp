@@ -90,43 +90,48 @@ private slots:
         QTest::addColumn<Action>("action");
         QTest::addColumn<bool>("all");
         QTest::addColumn<std::vector<int>>("changed");
+        QTest::addColumn<int>("reads");
 
         QTest::newRow("one record written in place") << Action([](Setup& s) {
             TaxRecord r = numberedRecord(3);
             r.setField(Field::Description, QStringLiteral("changed"));
             QVERIFY(s.file.write(3, r));
-        }) << false << std::vector<int>{2};
+        }) << false << std::vector<int>{2} << 1;
         QTest::newRow("the same bytes written again") << Action([](Setup& s) {
             QVERIFY(s.file.write(2, numberedRecord(2)));
-        }) << false << std::vector<int>{};
+        }) << false << std::vector<int>{} << 1;
         QTest::newRow("whole file rewritten, two records changed") << Action([](Setup& s) {
             std::vector<TaxRecord> records = numbered(10);
             records[1].setField(Field::Party, QStringLiteral("Acme"));
             records[7].setField(Field::Amount, QStringLiteral("1.00"));
             QVERIFY(s.file.replaceAll(records));
-        }) << false << std::vector<int>{1, 7};
+        }) << false << std::vector<int>{1, 7} << 1;
         QTest::newRow("a record added at the end") << Action([](Setup& s) {
             QVERIFY(s.file.write(11, numberedRecord(11)));
-        }) << true << std::vector<int>{};
+        }) << true << std::vector<int>{} << 1;
         QTest::newRow("records imported") << Action([](Setup& s) {
             QVERIFY(appendRecords(s.file, {numberedRecord(11), numberedRecord(12)},
                                   s.dir.filePath(QStringLiteral("before.bak"))));
-        }) << true << std::vector<int>{};
+        }) << true << std::vector<int>{} << 1;
         QTest::newRow("a record deleted") << Action([](Setup& s) {
             QVERIFY(deleteRecord(s.file, 4));
-        }) << true << std::vector<int>{};
+        }) << true << std::vector<int>{} << 1;
         QTest::newRow("sorted: most records move") << Action([](Setup& s) {
             std::vector<TaxRecord> records = numbered(10);
             std::reverse(records.begin(), records.end());
             QVERIFY(s.file.replaceAll(records));
-        }) << true << std::vector<int>{};
+        }) << true << std::vector<int>{} << 1;
         QTest::newRow("through another handle of the same file") << Action([](Setup& s) {
             DataFile other(s.files);
             QCOMPARE(other.open(s.path), OpenStatus::Ok);
             TaxRecord r = numberedRecord(9);
             r.setField(Field::Invoice, QStringLiteral("X1"));
             QVERIFY(other.write(9, r));
-        }) << false << std::vector<int>{8};
+        }) << false << std::vector<int>{8} << 1;
+        // Past the end with a gap: not a write the document can follow.
+        QTest::newRow("a record written past a gap") << Action([](Setup& s) {
+            QVERIFY(s.file.write(14, numberedRecord(14)));
+        }) << true << std::vector<int>{} << 2;
     }
 
     void writesOfThisProgramAreFollowedWithoutReading()
@@ -134,13 +139,14 @@ private slots:
         QFETCH(std::function<void(Setup&)>, action);
         QFETCH(bool, all);
         QFETCH(std::vector<int>, changed);
+        QFETCH(int, reads);
         Setup s(10);
         QSignalSpy told(s.document.get(), &FileDocument::recordsChanged);
         const quint64 generation = s.document->generation();
         action(s);
         QVERIFY(s.document->ensureCurrent());
         QCOMPARE(documentBytes(*s.document), fileBytes(s.path));
-        QCOMPARE(s.document->fileReads(), 1);
+        QCOMPARE(s.document->fileReads(), reads);
         QCoreApplication::processEvents();
         if (!all && changed.empty()) {
             QCOMPARE(told.count(), 0);
@@ -153,7 +159,8 @@ private slots:
         QCOMPARE(change.records, changed);
         QCOMPARE(change.from, generation);
         QCOMPARE(change.to, s.document->generation());
-        QCOMPARE(change.fileNos.size(), std::size_t(1));
+        // Read anew, the change is no handle's.
+        QCOMPARE(change.fileNos.size(), std::size_t(reads == 1 ? 1 : 0));
     }
 
     // Another program's change is found by the file's stamp: the file is
