@@ -69,6 +69,27 @@ qint64 readDigits(const QByteArray& header, int at, int width)
     return field.toLongLong();
 }
 
+// The moment of a deletion as kTimeFormat writes it, read digit by digit:
+// QDateTime::fromString would take most of the reading of a file of
+// thousands of entries, which every delete and restore reads.
+QDateTime readTime(const QByteArray& header)
+{
+    const qint64 year = readDigits(header, kTimeAt, 4);
+    const qint64 month = readDigits(header, kTimeAt + 4, 2);
+    const qint64 dayOfMonth = readDigits(header, kTimeAt + 6, 2);
+    const qint64 hour = readDigits(header, kTimeAt + 8, 2);
+    const qint64 minute = readDigits(header, kTimeAt + 10, 2);
+    const qint64 second = readDigits(header, kTimeAt + 12, 2);
+    const qint64 ms = readDigits(header, kTimeAt + 14, 3);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0)
+        return {};
+    const QDate day{int(year), int(month), int(dayOfMonth)};
+    const QTime clock{int(hour), int(minute), int(second), int(ms)};
+    if (!day.isValid() || !clock.isValid())
+        return {};
+    return QDateTime(day, clock);
+}
+
 bool isHex(const QByteArray& field)
 {
     return std::all_of(field.begin(), field.end(), [](char c) {
@@ -122,7 +143,7 @@ QString readEntry(const char* at, DeletedEntry& e)
     case 'R': e.state = DeletedState::RestorePending; break;
     default: return QStringLiteral("its state is unknown");
     }
-    e.deletedAt = QDateTime::fromString(QString::fromLatin1(h.mid(kTimeAt, kTimeWidth)), kTimeFormat);
+    e.deletedAt = readTime(h);
     if (!e.deletedAt.isValid())
         return QStringLiteral("its date of deletion cannot be read");
     const qint64 position = readDigits(h, kPositionAt, kPositionWidth);
