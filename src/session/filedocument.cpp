@@ -419,10 +419,16 @@ const QHash<QByteArray, QStringList>& FileDocument::receiptsByRecord()
 {
     if (!byRecord_)
         byRecord_ = quillary::receiptsByRecord(settledIndex().index);
-    // Counted once for every view of the file.
-    if (!data_.receiptsCounted())
-        data_.countReceiptsFrom(*byRecord_);
     return *byRecord_;
+}
+
+const RegisterData& FileDocument::countedData()
+{
+    // Counted once for every view of the file.
+    const QHash<QByteArray, QStringList>& receipts = receiptsByRecord();
+    if (!data_.receiptsCounted())
+        data_.countReceiptsFrom(receipts);
+    return data_;
 }
 
 Documents::Documents(FileServices& files, QObject* parent)

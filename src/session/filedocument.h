@@ -71,6 +71,8 @@ public:
     const ReadIndex& storedIndex();
     const ReadIndex& settledIndex();
     const QHash<QByteArray, QStringList>& receiptsByRecord();
+    // data() with each record's count of receipts (RegisterData's).
+    const RegisterData& countedData();
     // Counts up whenever the receipts of any record may have changed.
     quint64 receiptsGeneration() const { return receiptsGeneration_; }
 

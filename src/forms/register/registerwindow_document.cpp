@@ -104,7 +104,7 @@ bool RegisterWindow::reload(Keep keep)
     // while the table is painted.
     seenReceipts_ = document_->receiptsGeneration();
     QHash<QByteArray, QStringList> receipts = readReceipts();
-    model_->setRecords(document_->data(), std::move(receipts));
+    model_->setRecords(document_->countedData(), std::move(receipts));
 
     fillYearFilter();
 

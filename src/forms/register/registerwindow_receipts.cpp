@@ -52,7 +52,7 @@ void RegisterWindow::refreshReceipts()
 {
     seenReceipts_ = document_->receiptsGeneration();
     QHash<QByteArray, QStringList> receipts = readReceipts();
-    model_->setReceipts(std::move(receipts), &document_->data());
+    model_->setReceipts(std::move(receipts), &document_->countedData());
 }
 
 void RegisterWindow::receiptsChanged()
