@@ -16,6 +16,7 @@
 #include <QMultiHash>
 #include <QSet>
 #include <QTableView>
+#include <QUndoStack>
 #include <algorithm>
 #include <cstring>
 
@@ -142,6 +143,23 @@ void RegisterWindow::documentChanged(const RecordsChange& change)
         return;
     if (seenGeneration_ == document_->generation())
         return; // shown since
+    if (change.fileNos.empty() && file_.pathState() == PathState::Replaced) {
+        // The record window showed the file another program put in the
+        // old one's place (Reopen): the register writes to it from now on.
+        // What could be undone was done to the old file.
+        const QString path = file_.path();
+        file_.close();
+        undo_->clear();
+        QString error;
+        if (file_.open(path, &error) != OpenStatus::Ok) {
+            state_.platform.dialogs.message(
+                QStringLiteral("The register cannot open '%1' again: %2. It is closed.")
+                    .arg(path, error.isEmpty() ? QStringLiteral("it cannot be read") : error),
+                Buttons::Ok, Icon::Exclamation, QStringLiteral("Register"));
+            close();
+            return;
+        }
+    }
     if (change.all || change.from != seenGeneration_ || change.to != document_->generation()
         || model_->records().size() != document_->data().size()) {
         reload(Keep::ByContent);

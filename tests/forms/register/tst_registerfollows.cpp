@@ -238,6 +238,28 @@ private slots:
         Q_UNUSED(w);
     }
 
+    // The record window shows the file another program put in the old
+    // one's place (Reopen): the register shows it too, and writes to it.
+    void followsAReopen()
+    {
+        Quillary* w = openWith(registerRecords());
+        RegisterWindow* r = openRegister(w);
+        const QString other = env_->writeDataFile(QStringLiteral("other.dat"), {numberedRecord(1)});
+        QVERIFY(QFile::remove(file_));
+        QVERIFY(QFile::rename(other, file_));
+        env_->dialogs.answerChoice(1); // Reopen
+        w->checkFileOnActivation();
+        settle();
+        QCOMPARE(r->model()->rowCount(), 1);
+        QVERIFY(!r->undoStack()->canUndo());
+        r->selectRecords({0});
+        answerKindAndType(Kind{false, true}, QStringLiteral("Taxable Interest Income"));
+        r->setKindAndType();
+        settle();
+        QCOMPARE(fileBytes().size(), qsizetype(kRecordLength));
+        QCOMPARE(TaxRecord::fromBytes(fileBytes()).kindCode(), kindCode(Kind{false, true}));
+    }
+
     // On a real full disk the whole-file rewrite cannot be made: the file
     // stays as it was, and the message gives the reason.
     void fullDiskChangesNothing()
