@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMultiHash>
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -117,31 +118,57 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& p
     , records_(std::move(records))
     , readers_(previous.readers_)
 {
-    // The previous records by their fingerprints; a match is confirmed by
-    // the bytes.
-    QHash<quint64, std::size_t> known;
-    known.reserve(qsizetype(previous.size()));
-    for (std::size_t i = 0; i < previous.size(); ++i)
-        known.emplace(previous.prints_[i], i);
+    const std::size_t before = previous.size();
+    auto sameAt = [&](std::size_t at, const TaxRecord& record, quint64 print) {
+        return at < before && previous.prints_[at] == print
+            && std::memcmp(previous.records_[at].data(), record.data(), kRecordLength) == 0;
+    };
+    // The previous records are met in their order after records were added
+    // or deleted: each found at the place after the last one found, or a
+    // few places on. Where records moved (a sort), by a table of their
+    // fingerprints, made once so many were not where expected; a match is
+    // confirmed by the bytes.
+    constexpr std::size_t kLookAhead = 8;
+    constexpr int kMissesBeforeTable = 64;
+    std::optional<QHash<quint64, std::size_t>> known;
+    int misses = 0;
+    bool unknownCounts = false;
+    std::size_t next = 0;
     const Readers& read = readers();
     entries_.reserve(records_.size());
     prints_.reserve(records_.size());
+    if (previous.receiptsCounted_)
+        receiptCounts_.reserve(records_.size());
     for (const TaxRecord& record : records_) {
-        prints_.push_back(record.fingerprint());
-        const auto found = known.constFind(prints_.back());
-        const bool same = found != known.cend()
-            && std::memcmp(previous.records_[*found].data(), record.data(), kRecordLength) == 0;
-        entries_.push_back(same ? previous.entries_[*found]
-                                : readEntry(record, read.date, read.amount));
-        // A record's receipts go by its content: as many as it had where it
-        // was; a content new to the data has none the previous counts knew.
-        if (previous.receiptsCounted_) {
-            if (receiptCounts_.empty())
-                receiptCounts_.reserve(records_.size());
-            receiptCounts_.push_back(same ? previous.receiptCount(*found) : 0);
+        const quint64 print = record.fingerprint();
+        prints_.push_back(print);
+        std::optional<std::size_t> found;
+        for (std::size_t at = next; at < std::min(before, next + kLookAhead) && !found; ++at)
+            if (sameAt(at, record, print))
+                found = at;
+        if (found) {
+            next = *found + 1;
+        } else if (++misses > kMissesBeforeTable) {
+            if (!known) {
+                known.emplace();
+                known->reserve(qsizetype(before));
+                for (std::size_t i = 0; i < before; ++i)
+                    known->emplace(previous.prints_[i], i);
+            }
+            if (const auto it = known->constFind(print); it != known->cend() && sameAt(*it, record, print))
+                found = *it;
         }
+        entries_.push_back(found ? previous.entries_[*found]
+                                 : readEntry(record, read.date, read.amount));
+        // A record's receipts go by its content: as many as it had where it
+        // was. One not found there may still have been elsewhere: its count
+        // is not known, and the counts are made anew when asked for.
+        if (previous.receiptsCounted_)
+            receiptCounts_.push_back(found ? previous.receiptCount(*found) : 0);
+        if (!found)
+            unknownCounts = true;
     }
-    receiptsCounted_ = previous.receiptsCounted_;
+    receiptsCounted_ = previous.receiptsCounted_ && !unknownCounts;
     readYears();
 }
 

@@ -352,6 +352,67 @@ private slots:
         QCOMPARE(figure(registerTotal(data, chosen)), total);
     }
 
+    // Records read again after a change of many (added, deleted, moved,
+    // changed) take over the entries and receipt counts of those that were
+    // there: the same as reading them all anew.
+    void takenOverAsReadAnew_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("some deleted") << 0;
+        QTest::newRow("some added in the middle") << 1;
+        QTest::newRow("all moved") << 2;
+        QTest::newRow("moved, deleted, added and changed") << 3;
+    }
+
+    void takenOverAsReadAnew()
+    {
+        QFETCH(int, change);
+        const std::vector<TaxRecord> before = randomRecords(7, 400);
+        RegisterData previous(before);
+        // Receipts go by content: records alike have as many.
+        auto countOf = [](const TaxRecord& r) { return int(r.fingerprint() % 3); };
+        std::vector<int> counts;
+        for (const TaxRecord& r : before)
+            counts.push_back(countOf(r));
+        previous.setReceiptCounts(counts);
+        std::vector<TaxRecord> after = before;
+        const std::vector<TaxRecord> more = randomRecords(8, 300);
+        switch (change) {
+        case 0:
+            for (int i = 390; i >= 0; i -= 13)
+                after.erase(after.begin() + i);
+            break;
+        case 1:
+            after.insert(after.begin() + 200, more.begin(), more.begin() + 150);
+            break;
+        case 2:
+            std::reverse(after.begin(), after.end());
+            break;
+        default:
+            std::rotate(after.begin(), after.begin() + 123, after.end());
+            after.erase(after.begin() + 40, after.begin() + 90);
+            after.insert(after.begin() + 10, more.begin(), more.begin() + 20);
+            after[300].setField(Field::Description, QStringLiteral("changed"));
+            break;
+        }
+        const RegisterData taken(after, previous);
+        const RegisterData anew(after);
+        QCOMPARE(taken.size(), anew.size());
+        QCOMPARE(taken.years(), anew.years());
+        // Where every record was found again, the counts are known.
+        QCOMPARE(taken.receiptsCounted(), change == 0);
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            const RegisterEntry& a = taken.entry(i);
+            const RegisterEntry& b = anew.entry(i);
+            QVERIFY(a.kind == b.kind && a.date == b.date && a.amount == b.amount
+                    && a.typeListed == b.typeListed && a.notCounted == b.notCounted
+                    && a.haystack == b.haystack);
+            QCOMPARE(taken.fingerprint(i), after[i].fingerprint());
+            if (taken.receiptsCounted())
+                QCOMPARE(taken.receiptCount(i), countOf(after[i]));
+        }
+    }
+
     void tabText()
     {
         const RegisterData data(recs({"2|1/5/1996|1234.5|Travel|Train\tfare|Rail\nways|A1|Visa",
