@@ -111,6 +111,8 @@ private:
     void changed(int fileNo, bool all, const std::vector<int>& records);
     void receiptsMayHaveChanged();
     void setStored(std::optional<ReadIndex> stored);
+    // The contents of the deleted records, read when a link needs them.
+    const QSet<QByteArray>& keptContents();
 
     QString path_;
     QString identity_;
@@ -135,8 +137,7 @@ private:
     // records as keptSettledWith_ counts them.
     bool settledAsStored_ = false;
     quint64 keptSettledWith_ = 0;
-    // The contents of the deleted records, read when a link needs them.
-    const QSet<QByteArray>& keptContents();
+    // The contents of the deleted records (keptContents()).
     std::optional<QSet<QByteArray>> kept_;
     FileStamp keptStamp_;
     quint64 keptGeneration_ = 0;
