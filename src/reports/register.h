@@ -78,7 +78,11 @@ public:
     // The same, reading only the records whose bytes are in none of
     // previous's records (of the same locale): after records were added,
     // deleted or moved, most are as they were.
-    RegisterData(std::vector<TaxRecord> records, const RegisterData& previous);
+    // comeOrGone (when given) receives the fingerprints of the records that
+    // were not found among previous's, and of those of previous's that were
+    // not found again (a record alike another may be among them).
+    RegisterData(std::vector<TaxRecord> records, const RegisterData& previous,
+                 std::vector<quint64>* comeOrGone = nullptr);
 
     const std::vector<TaxRecord>& records() const { return records_; }
     const TaxRecord& record(std::size_t i) const { return records_[i]; }

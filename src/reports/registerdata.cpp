@@ -113,7 +113,8 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const QLocale& locale
     readYears();
 }
 
-RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& previous)
+RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& previous,
+                           std::vector<quint64>* comeOrGone)
     : locale_(previous.locale_)
     , records_(std::move(records))
     , readers_(previous.readers_)
@@ -134,6 +135,7 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& p
     int misses = 0;
     bool unknownCounts = false;
     std::size_t next = 0;
+    std::vector<bool> taken(comeOrGone ? before : 0, false);
     const Readers& read = readers();
     entries_.reserve(records_.size());
     prints_.reserve(records_.size());
@@ -167,7 +169,17 @@ RegisterData::RegisterData(std::vector<TaxRecord> records, const RegisterData& p
             receiptCounts_.push_back(found ? previous.receiptCount(*found) : 0);
         if (!found)
             unknownCounts = true;
+        if (comeOrGone) {
+            if (found)
+                taken[*found] = true;
+            else
+                comeOrGone->push_back(print);
+        }
     }
+    if (comeOrGone)
+        for (std::size_t i = 0; i < before; ++i)
+            if (!taken[i])
+                comeOrGone->push_back(previous.prints_[i]);
     receiptsCounted_ = previous.receiptsCounted_ && !unknownCounts;
     readYears();
 }

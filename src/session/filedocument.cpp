@@ -113,22 +113,20 @@ void FileDocument::setAllRecords(std::vector<TaxRecord> records)
 void FileDocument::replaceRecords(std::vector<TaxRecord> records)
 {
     // The settled index stays as it is when every link named a record that
-    // was there and each content it names is there now as before: records
-    // added, deleted or moved without receipts change nothing of it. (By
-    // fingerprint: a false match, of odds far below one in a billion, would
-    // only keep the index as settled until the next change of receipts.)
-    bool keep = settled_ && settledAsStored_ && keptSettledWith_ == keptGeneration_;
-    auto presence = [this] {
-        QSet<quint64> found;
-        for (std::size_t i = 0; i < data_.size(); ++i)
-            if (const quint64 print = data_.fingerprint(i); namedPrints_.contains(print))
-                found.insert(print);
-        return found;
-    };
-    const QSet<quint64> before = keep ? presence() : QSet<quint64>();
-    setAllRecords(std::move(records));
-    if (!keep || presence() != before)
-        receiptsMayHaveChanged();
+    // was there, and no record that came or went is one a link names:
+    // records added, deleted or moved without receipts change nothing of
+    // it. (By fingerprint: a false match only settles the index anew.)
+    const bool keep = read_ && settled_ && settledAsStored_ && keptSettledWith_ == keptGeneration_;
+    std::vector<quint64> comeOrGone;
+    if (keep) {
+        data_ = RegisterData(std::move(records), data_, &comeOrGone);
+        if (std::none_of(comeOrGone.begin(), comeOrGone.end(),
+                         [this](quint64 print) { return namedPrints_.contains(print); }))
+            return;
+    } else {
+        setAllRecords(std::move(records));
+    }
+    receiptsMayHaveChanged();
 }
 
 void FileDocument::noteWrite(const FileServices::WriteNote& note)

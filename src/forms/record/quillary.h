@@ -313,9 +313,8 @@ private:
     QAction* removereceipt_ = nullptr;
     std::optional<ReadIndex> receiptIndex_;
     QString receiptIndexFolder_;
-    // The document's generations of records and receipts receiptIndex_
-    // was taken at.
-    std::pair<quint64, quint64> receiptIndexSeen_;
+    // The document's generation of receipts receiptIndex_ was taken at.
+    quint64 receiptIndexSeen_ = 0;
     // The document of the file, shared with the register and the other
     // views of it; made for presfile as documentPath_ names it.
     std::shared_ptr<FileDocument> document_;

@@ -129,7 +129,9 @@ const ReadIndex& Quillary::receiptIndex()
         // Settled by the document with the records as they are, once for
         // every view of the file; copied here, as a command may write the
         // index while it still looks at what it read.
-        const std::pair seen{doc->generation(), doc->receiptsGeneration()};
+        // The settled index changes only with the receipts' generation: a
+        // change of records that touches no receipt keeps it as it was.
+        const quint64 seen = doc->receiptsGeneration();
         if (!receiptIndex_ || receiptIndexFolder_ != folder || receiptIndexSeen_ != seen) {
             receiptIndex_ = doc->settledIndex();
             receiptIndexFolder_ = folder;
