@@ -64,10 +64,14 @@ void RegisterWindow::receiptsChanged()
     if (seenGeneration_ != document_->generation()
         || seenReceipts_ == document_->receiptsGeneration())
         return;
-    // As after a write of the record window: the filter and the order
-    // place the records anew (one given a receipt leaves "Without
-    // receipt"), the selection stays on its records.
-    reload(Keep::ByContent);
+    // Where the receipts decide the order or the filter, the records are
+    // placed anew (one given a receipt leaves "Without receipt"), the
+    // selection on its records; elsewhere only the counts change.
+    if (model_->sortColumn() == RegisterColumn::Receipts || model_->filter().withoutReceipt) {
+        reload(Keep::ByContent);
+        return;
+    }
+    refreshReceipts();
 }
 
 QString RegisterWindow::beginFollow(ReceiptFollow& follow)
