@@ -73,6 +73,10 @@ public:
     const QHash<QByteArray, QStringList>& receiptsByRecord();
     // data() with each record's count of receipts (RegisterData's).
     const RegisterData& countedData();
+    // Whether the settled index is the stored one as it is (nothing needed
+    // settling): the receipts of a record then changed only where a write
+    // moved them.
+    bool settledAsStored() { settledIndex(); return settledAsStored_; }
     // Counts up whenever the receipts of any record may have changed.
     quint64 receiptsGeneration() const { return receiptsGeneration_; }
 

@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace quillary {
 
 namespace {
@@ -107,6 +109,21 @@ void RegisterModel::setReceipts(ReceiptNames receipts, const RegisterData* count
     if (!shown_.empty()) {
         const int column = int(RegisterColumn::Receipts);
         emit dataChanged(index(0, column), index(int(shown_.size()) - 1, column));
+    }
+}
+
+void RegisterModel::setReceiptsOf(ReceiptNames receipts, const std::vector<quint64>& prints)
+{
+    receipts_ = std::move(receipts);
+    const int column = int(RegisterColumn::Receipts);
+    for (std::size_t i = 0; i < data_.size(); ++i) {
+        if (std::find(prints.begin(), prints.end(), data_.fingerprint(i)) == prints.end())
+            continue;
+        const auto found = receipts_.constFind(
+            QByteArray::fromRawData(data_.record(i).data(), kRecordLength));
+        data_.setReceiptCount(i, found == receipts_.cend() ? 0 : int(found->size()));
+        if (const int row = rowOf(int(i)); row >= 0)
+            emit dataChanged(index(row, column), index(row, column));
     }
 }
 

@@ -59,6 +59,9 @@ public:
     // With counted (data of as many records, counted with these receipts:
     // the document's), its counts are taken instead of counting anew.
     void setReceipts(ReceiptNames receipts, const RegisterData* counted = nullptr);
+    // The receipts anew where they changed for records of these contents
+    // only (their fingerprints): those counts change, nothing else.
+    void setReceiptsOf(ReceiptNames receipts, const std::vector<quint64>& prints);
     // The receipts' file names of the record at recordIndex.
     QStringList receiptsOf(int recordIndex) const;
 

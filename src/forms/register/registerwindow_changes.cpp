@@ -291,7 +291,15 @@ bool RegisterWindow::writeOne(const RecordChange& change, bool undo)
     // changed.
     if (document_->ensureCurrent() && document_->fileReads() == reads) {
         seenGeneration_ = document_->generation();
-        refreshReceipts();
+        seenReceipts_ = document_->receiptsGeneration();
+        QHash<QByteArray, QStringList> receipts = readReceipts();
+        // Only the receipts of the record's old and new content moved,
+        // unless settling the index found others.
+        if (document_->settledAsStored())
+            model_->setReceiptsOf(std::move(receipts),
+                                  {change.before.fingerprint(), change.after.fingerprint()});
+        else
+            model_->setReceipts(std::move(receipts), &document_->countedData());
     } else {
         reload(Keep::ByNumber);
     }
