@@ -63,18 +63,12 @@ RecordWindows::RecordWindows(AppState& state, QMdiArea& area, QObject* parent)
                                             QStringLiteral("Backup not made"));
         });
     state_.platform.files.setWriteObserver([this](const QString& path, int fileNo) {
-        ++writeCount_;
         QMetaObject::invokeMethod(
             this, [this, path, fileNo] { emit recordsWritten(path, fileNo); },
             Qt::QueuedConnection);
     });
 }
 
-void RecordWindows::tellReceiptsWritten(const QString& dataPath)
-{
-    QMetaObject::invokeMethod(
-        this, [this, dataPath] { emit receiptsWritten(dataPath); }, Qt::QueuedConnection);
-}
 
 RecordWindows::~RecordWindows()
 {

@@ -137,18 +137,6 @@ public:
     // its own file from others'.
     static bool sameFile(const QString& a, const QString& b);
 
-    // How many writes through any handle of the file services there have
-    // been: a view that saw this count at its last reading knows, without
-    // waiting for recordsWritten, whether its file may have changed since.
-    quint64 writeCount() const { return writeCount_; }
-
-    // A window wrote the receipts index beside the data file at dataPath
-    // without writing a record (a receipt attached or removed): the views
-    // of that file hear of it through receiptsWritten. Writes of records
-    // need no such word: their receipts follow within the write, and the
-    // views read them anew with the records.
-    void tellReceiptsWritten(const QString& dataPath);
-
 signals:
     // A window is on display now; the frame shows its menus. (Activated
     // while it was still loading, when a box of its load ran an event loop,
@@ -160,10 +148,6 @@ signals:
     // file number fileNo. Told once the event loop is back, so that a view
     // of the file never reads it in the middle of another one's change.
     void recordsWritten(const QString& path, int fileNo);
-    // The receipts of the data file at dataPath changed (see
-    // tellReceiptsWritten); told once the event loop is back, as
-    // recordsWritten is.
-    void receiptsWritten(const QString& dataPath);
 
 protected:
     // A new window in no workspace yet, of the forms' own kind.
@@ -177,7 +161,6 @@ private:
     QMdiArea& area_;
     Documents documents_;
     std::map<const RecordWindow*, std::unique_ptr<DataFileLock>> locks_;
-    quint64 writeCount_ = 0;
 };
 
 } // namespace quillary

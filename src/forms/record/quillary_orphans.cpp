@@ -58,8 +58,6 @@ void Quillary::orphanreceipts_Click()
         QString error;
         const bool written = writeIndex(state_.platform.files, folder, index, &error);
         receiptIndex_.reset();
-        if (written)
-            windows_.tellReceiptsWritten(dataPath);
         if (!written)
             dialogs.message(QStringLiteral("The receipts index could not be written: %1.\n\n"
                                            "Nothing was changed.")

@@ -265,8 +265,6 @@ void Quillary::attachFiles(const QStringList& sources)
             doc->indexWritten(written);
     }
     receiptIndex_.reset();
-    if (failed.size() < sources.size())
-        windows_.tellReceiptsWritten(QFileInfo(presfile).absoluteFilePath());
     updateReceiptItems();
     if (failed.isEmpty())
         return;
@@ -417,8 +415,6 @@ void Quillary::removereceipt_Click()
         tell(QStringLiteral("The receipt '%1' was moved to the trash, but the receipts index "
                             "could not be written (%2): it still names the file.")
                  .arg(name, error));
-    else
-        windows_.tellReceiptsWritten(QFileInfo(presfile).absoluteFilePath());
     updateReceiptItems();
 }
 
