@@ -3,6 +3,8 @@
 
 #include "session/filedocument.h"
 
+#include "session/mileagedocument.h"
+
 #include "platform/filelock.h"
 #include "receipts/receiptfollow.h"
 #include "records/datafile.h"
@@ -70,6 +72,13 @@ bool FileDocument::ensureCurrent(QString* error)
     if (wasRead)
         changed(0, true, {});
     return true;
+}
+
+MileageDocument& FileDocument::mileage()
+{
+    if (!mileage_)
+        mileage_ = new MileageDocument(path_, this);
+    return *mileage_;
 }
 
 bool FileDocument::reopen(QString* error)

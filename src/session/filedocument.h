@@ -17,6 +17,8 @@
 
 namespace quillary {
 
+class MileageDocument;
+
 // Which records of a document changed between two of its generations.
 struct RecordsChange {
     quint64 from = 0;
@@ -96,6 +98,8 @@ public:
     // the file.
     const QString& indexPath() const { return indexPath_; }
     const QString& deletedPath() const { return deletedPath_; }
+    // The mileage log beside the file (read when first asked for).
+    MileageDocument& mileage();
 
 signals:
     // Told once the event loop is back, so that no view hears of a change
@@ -157,6 +161,7 @@ private:
 
     int fileReads_ = 0;
     int indexReads_ = 0;
+    MileageDocument* mileage_ = nullptr; // a child, made when first asked for
 };
 
 // The documents of the open data files: one per file, however its path is

@@ -3,6 +3,8 @@
 
 #include "tax/taxexport.h"
 
+#include "tax/mileagelines.h"
+
 #include "platform/localeservices.h"
 #include "tax/summarylayout.h"
 #include "reports/figures.h"
@@ -74,10 +76,30 @@ struct Category {
     }
 };
 
+void addMileage(TxfExport& out, const MileageOnForms& mileage, int year, const TaxLineTable& table,
+                const QLocale& locale)
+{
+    const std::optional<TaxLine> line = table.line(year, Kind{true, false}, kCarCategory);
+    const QString name = QStringLiteral("Standard mileage rate (%1)").arg(milesPhrase(mileage.standardMiles, locale));
+    if (!line || !line->hasLine || line->txfRef == 0) {
+        out.leftOut << name + QStringLiteral(": no TXF reference number for car and truck expenses");
+        return;
+    }
+    TxfItem item;
+    item.ref = line->txfRef;
+    item.sign = line->txfSign;
+    item.total = mileage.standardValue;
+    item.details.push_back({QDate(year, 12, 31),
+                            QStringLiteral("Standard mileage rate: %1 business miles")
+                                .arg(milesFigure(mileage.standardMiles, QLocale::c())),
+                            mileage.standardValue});
+    out.items.push_back(std::move(item));
+}
+
 } // namespace
 
 TxfExport txfExport(const DatedRecords& dated, int year, const TaxLineTable& table,
-                    const QLocale& locale)
+                    const QLocale& locale, const MileageOnForms* mileage)
 {
     TxfExport out;
     const Summary summary = computeSummary(dated, year, locale);
@@ -186,6 +208,8 @@ TxfExport txfExport(const DatedRecords& dated, int year, const TaxLineTable& tab
             out.items.push_back(std::move(part));
         }
     }
+    if (mileage && mileage->standardMiles > 0)
+        addMileage(out, *mileage, year, table, locale);
     return out;
 }
 

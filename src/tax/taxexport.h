@@ -8,6 +8,7 @@
 // with the records behind it as detail records; and, in words, what was
 // left out and why, for the user to enter by hand.
 
+#include "mileage/mileagefigures.h"
 #include "tax/summary.h"
 #include "tax/taxlines.h"
 #include "tax/txf.h"
@@ -30,7 +31,12 @@ struct TxfExport {
 // record format 3 gets an item per payer (interest, dividends: the records'
 // Paid to/by) or per description (other business expenses), each named in
 // its P line, the records naming none under one item that says so.
+//
+// With the year's mileage log, where its vehicles are on the standard
+// mileage rate, their business miles' value goes to the line of car and
+// truck expenses as an item of its own after the categories, its one
+// detail naming the miles.
 TxfExport txfExport(const DatedRecords& records, int year, const TaxLineTable& table,
-                    const QLocale& locale = QLocale());
+                    const QLocale& locale = QLocale(), const MileageOnForms* mileage = nullptr);
 
 } // namespace quillary

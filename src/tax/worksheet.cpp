@@ -4,11 +4,13 @@
 #include "tax/worksheet.h"
 
 #include "records/categories.h"
+#include "tax/mileagelines.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace quillary {
 
@@ -228,13 +230,29 @@ std::vector<SummaryRow> byTaxForm(const Context& c)
         row.receipts = c.receipts(entry.withReceipts, entry.records);
         return row;
     };
+    // The categories' lines, and the mileage log's figures after the lines
+    // they share (line 9 of Schedule C after the car expenses' records).
+    std::vector<PlacedRow> placed;
+    placed.reserve(lines.size() + 8);
+    for (const auto& [key, entry] : lines)
+        placed.push_back({TaxForm(key.first), key.second, 0, entryRow(entry, entry.line.wording)});
+    if (c.options.mileage) {
+        std::vector<PlacedRow> miles = mileageRows(
+            *c.options.mileage, c.options.lastYear ? c.options.mileageLastYear : nullptr,
+            *c.options.lines, locale);
+        placed.insert(placed.end(), std::make_move_iterator(miles.begin()),
+                      std::make_move_iterator(miles.end()));
+        std::stable_sort(placed.begin(), placed.end(), [](const PlacedRow& a, const PlacedRow& b) {
+            return std::tie(a.form, a.order, a.sub) < std::tie(b.form, b.order, b.sub);
+        });
+    }
     int form = -1;
-    for (const auto& [key, entry] : lines) {
-        if (key.first != form) {
-            form = key.first;
-            rows.push_back({Style::SectionHeading, formName(TaxForm(form))});
+    for (PlacedRow& p : placed) {
+        if (int(p.form) != form) {
+            form = int(p.form);
+            rows.push_back({Style::SectionHeading, formName(p.form)});
         }
-        rows.push_back(entryRow(entry, entry.line.wording));
+        rows.push_back(std::move(p.row));
     }
     if (!noLine.empty()) {
         rows.push_back({Style::SectionHeading,

@@ -11,6 +11,7 @@
 // enough to be checked before filing. The program shows where a figure
 // goes; it computes no tax.
 
+#include "mileage/mileagefigures.h"
 #include "tax/summarylayout.h"
 #include "tax/taxlines.h"
 
@@ -31,6 +32,10 @@ struct SummaryOptions {
     // The form lines; none: no lines are shown (and by tax form shows the
     // kinds).
     const TaxLineTable* lines = nullptr;
+    // The year's mileage log on the forms, and the year before's; none:
+    // the worksheet shows no mileage.
+    const MileageOnForms* mileage = nullptr;
+    const MileageOnForms* mileageLastYear = nullptr;
 };
 
 // Why a figure is worth a second look next to last year's: a category with

@@ -490,6 +490,7 @@ void Quillary::closeEvent(QCloseEvent* event)
     // The register reads and writes the file under the window's lock: it
     // goes with the window.
     closeRegister();
+    closeMileage();
     // Once the close is accepted the file and its lock go now, not only when
     // the window is deleted later.
     file_.close();

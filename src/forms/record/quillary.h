@@ -39,6 +39,7 @@ namespace quillary {
 enum class FieldToCorrect;
 enum class SortOrder;
 class ImportWindow;
+class MileageWindow;
 class RegisterWindow;
 struct ImportRule;
 
@@ -110,6 +111,8 @@ public:
     bool showRecord(int n);
     // The register open on the window's file, if any.
     RegisterWindow* registerWindow() const { return register_; }
+    // The mileage log open on the window's file, if any.
+    MileageWindow* mileageWindow() const;
 
 public slots:
     // Moves.
@@ -135,6 +138,8 @@ public slots:
     void delrecs_Click();
     // Opens the register of the window's file, or brings it to the front.
     void register_Click();
+    // Opens the mileage log of the window's file, or brings it to the front.
+    void mileage_Click();
     // The import rules kept beside the file, in their window.
     void importrules_Click();
     // The receipts of the record on display: a copy of a file attached,
@@ -246,6 +251,13 @@ private:
     void followWrites(const QString& path, int fileNo);
     void closeRegister();
     QPointer<RegisterWindow> register_;
+
+    // The mileage log (quillary_mileage.cpp).
+    void buildMileageMenu();
+    void closeMileage();
+    // Save File As: the log goes with the file to its new name.
+    void takeMileageAlong(const QString& newName);
+    QPointer<MileageWindow> mileage_;
 
     // The import rules (quillary_rules.cpp).
     void buildRulesMenu();

@@ -198,6 +198,7 @@ void Quillary::saveAs(bool recordSaved)
     takeRulesAlong(newName);
     takeOfxIdsAlong(newName);
     takeReceiptsAlong(newName);
+    takeMileageAlong(newName);
 
     const QString oldName = presfile;
     file_.close();

@@ -111,6 +111,7 @@ void Quillary::buildMenus()
     buildRegisterMenu();
     buildRulesMenu();
     buildReceiptsMenu();
+    buildMileageMenu();
 
     helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
     helpMenu_->setObjectName(QStringLiteral("hp"));

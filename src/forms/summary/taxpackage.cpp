@@ -140,7 +140,8 @@ std::vector<PackageReceipt> packageReceipts(const std::vector<PackageRecord>& re
     return out;
 }
 
-QByteArray packageTxf(const DatedRecords& records, int year, QDate today, QString* whyNot)
+QByteArray packageTxf(const DatedRecords& records, int year, QDate today, QString* whyNot,
+                      const MileageOnForms* mileage)
 {
     const TaxLineTable& table = TaxLineTable::builtIn();
     const TaxYearInfo info = table.yearInfo(year);
@@ -148,7 +149,7 @@ QByteArray packageTxf(const DatedRecords& records, int year, QDate today, QStrin
         *whyNot = info.caution + QStringLiteral(": nothing can be exported for %1").arg(year);
         return {};
     }
-    const TxfExport txf = txfExport(records, year, table);
+    const TxfExport txf = txfExport(records, year, table, QLocale(), mileage);
     if (txf.items.empty()) {
         *whyNot = QStringLiteral("no category of %1 has a total that tax software takes")
                       .arg(year);
@@ -242,6 +243,18 @@ QString packageReadme(const TaxPackage& package, const QLocale& locale)
                            QStringLiteral("The totals of %1 for tax software (TXF), each with "
                                           "the records behind it.")
                                .arg(year)};
+    if (!package.mileagePdf.isEmpty())
+        files << std::pair{kPackageMileagePdf,
+                           QStringLiteral("The mileage log of %1 (%2), as printed: each trip's "
+                                          "date, places, purpose and miles, and each vehicle's "
+                                          "miles of the year.")
+                               .arg(year)
+                               .arg(package.mileageTrips == 1 ? QStringLiteral("1 trip")
+                                                              : QStringLiteral("%1 trips").arg(locale.toString(package.mileageTrips)))};
+    if (!package.mileageCsv.isEmpty())
+        files << std::pair{kPackageMileageCsv,
+                           QStringLiteral("The same trips as CSV, with the IRS's rate and the "
+                                          "value of each.")};
     lines << heading(QStringLiteral("Files in this package"), u'-') << listing(files);
     // The receipts in a block of their own: their names are long.
     QHash<int, const PackageRecord*> byNumber;
@@ -311,6 +324,10 @@ std::vector<ZipEntry> packageEntries(const TaxPackage& package, const QLocale& l
     if (!package.txf.isEmpty())
         entries.push_back(
             ZipEntry::fromBytes(packageTxfName(package.dataPath, package.year), package.txf));
+    if (!package.mileagePdf.isEmpty())
+        entries.push_back(ZipEntry::fromFile(kPackageMileagePdf, package.mileagePdf));
+    if (!package.mileageCsv.isEmpty())
+        entries.push_back(ZipEntry::fromBytes(kPackageMileageCsv, package.mileageCsv));
     for (const PackageReceipt& receipt : package.receipts) {
         if (!receipt.source.isEmpty())
             entries.push_back(ZipEntry::fromFile(packageReceiptName(receipt.file), receipt.source,

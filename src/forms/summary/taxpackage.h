@@ -14,6 +14,7 @@
 // the forms because it is the one place that may see both the reports and
 // the receipts (the reports may not include the receipts).
 
+#include "mileage/mileagefigures.h"
 #include "platform/zipwriter.h"
 #include "receipts/receiptstore.h"
 #include "records/taxrecord.h"
@@ -37,6 +38,8 @@ inline const QString kPackageSummary = QStringLiteral("summary.pdf");
 inline const QString kPackageWorksheet = QStringLiteral("worksheet.pdf");
 inline const QString kPackageRecords = QStringLiteral("records.csv");
 inline const QString kPackageReceiptsFolder = QStringLiteral("receipts");
+inline const QString kPackageMileagePdf = QStringLiteral("mileage.pdf");
+inline const QString kPackageMileageCsv = QStringLiteral("mileage.csv");
 
 // Where the save dialog starts: beside the data file, "Taxrecs 2025 tax
 // package.zip" for Taxrecs.dat.
@@ -76,7 +79,10 @@ std::vector<PackageReceipt> packageReceipts(const std::vector<PackageRecord>& re
 // The year's TXF file as "Export for Tax Software (TXF)..." writes it, with
 // the detail records; empty when the year has none to give, whyNot then
 // says why.
-QByteArray packageTxf(const DatedRecords& records, int year, QDate today, QString* whyNot);
+// With the year's mileage log, the value of the standard rate's miles goes
+// with the car expenses (txfExport).
+QByteArray packageTxf(const DatedRecords& records, int year, QDate today, QString* whyNot,
+                      const MileageOnForms* mileage = nullptr);
 
 // All the package is made of.
 struct TaxPackage {
@@ -90,6 +96,11 @@ struct TaxPackage {
     QString worksheetPdf; // the printed worksheet, a file
     QByteArray txf;       // empty: no TXF file
     QString txfWhyNot;
+    // The year's trips from the mileage log: the printed log (a file) and
+    // the CSV; none when the year has no trips.
+    QString mileagePdf;
+    QByteArray mileageCsv;
+    int mileageTrips = 0;
     // Why the receipts index could not be read whole, when it could not.
     QString indexProblem;
 };

@@ -14,6 +14,8 @@
 #include "platform/menus.h"
 #include "platform/printer.h"
 #include "session/filedocument.h"
+#include "session/mileagedocument.h"
+#include "tax/mileagelines.h"
 #include "reports/exports.h"
 #include "tax/summarylayout.h"
 #include "tax/summarytable.h"
@@ -330,6 +332,10 @@ bool Taxsum::load()
         file_.close();
         return false;
     }
+    // The log as the mileage window last wrote it, through the document
+    // they share.
+    mileageFile_ = document ? document->mileage().current()
+                            : readMileageFile(mileagePath(QFileInfo(state_.filename).absoluteFilePath()));
     if (!fromDocument) {
         if (records.size() > std::size_t(count))
             records.resize(std::size_t(count));
@@ -365,6 +371,7 @@ void Taxsum::recount()
     const std::vector<int>& years = records_.years();
     if (summary_.year && std::find(years.begin(), years.end(), *summary_.year - 1) != years.end())
         lastYear_ = computeSummary(records_, *summary_.year - 1);
+    countMileage();
     counts_->setText(countsText(summary_, recordCount()));
     // Read by its text, the figures, not only by its name.
     counts_->setAccessibleName(counts_->text());
@@ -422,7 +429,34 @@ SummaryOptions Taxsum::options() const
     options.arrangement = Arrangement(arrangement_->currentData().toInt());
     options.lastYear = lastYear_ ? &*lastYear_ : nullptr;
     options.lines = &TaxLineTable::builtIn();
+    options.mileage = mileage_ ? &*mileage_ : nullptr;
+    options.mileageLastYear = mileageLast_ ? &*mileageLast_ : nullptr;
     return options;
+}
+
+void Taxsum::countMileage()
+{
+    mileage_.reset();
+    mileageLast_.reset();
+    if (!summary_.year)
+        return;
+    const int year = *summary_.year;
+    const MileageRates& rates = MileageRates::builtIn();
+    // Car expenses recorded with no business trip logged want a log.
+    auto carRecords = [](const Summary& s) {
+        for (const SummaryLine& line : s.sections[2].lines) {
+            if (line.type == kCarCategory)
+                return line.records > 0;
+        }
+        return false;
+    };
+    mileage_ = mileageOnForms(mileageFile_.log, year, rates, carRecords(summary_));
+    if (!mileageFile_.writable())
+        mileage_->warnings.prepend(QStringLiteral("'%1' cannot be read: %2")
+                                       .arg(QDir::toNativeSeparators(mileagePath(QFileInfo(state_.filename).absoluteFilePath())),
+                                            mileageFile_.problems.value(0)));
+    if (lastYear_)
+        mileageLast_ = mileageOnForms(mileageFile_.log, year - 1, rates);
 }
 
 void Taxsum::chooseRecord(const QModelIndex& index)

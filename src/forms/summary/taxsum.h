@@ -5,6 +5,7 @@
 
 #include "session/appstate.h"
 #include "records/datafile.h"
+#include "mileage/mileagefile.h"
 #include "tax/summary.h"
 #include "tax/worksheet.h"
 
@@ -102,6 +103,12 @@ private:
     Summary summary_;
     // The year before the chosen one, to set beside it.
     std::optional<Summary> lastYear_;
+    // The file's mileage log, read with the records; its figures for the
+    // year chosen and the year before.
+    MileageFile mileageFile_;
+    std::optional<MileageOnForms> mileage_;
+    std::optional<MileageOnForms> mileageLast_;
+    void countMileage();
     int chosen_ = 0;
     unsigned chosenReasons_ = 0;
 

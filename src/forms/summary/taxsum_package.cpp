@@ -6,6 +6,8 @@
 
 #include "forms/summary/taxsum.h"
 
+#include "mileage/mileageexport.h"
+
 #include "forms/summary/summaryprint.h"
 #include "forms/summary/taxpackage.h"
 #include "platform/busycursor.h"
@@ -102,7 +104,8 @@ void Taxsum::exportpackage_Click()
         receipt.missing = file.state == ReceiptFile::State::Missing;
         receipt.problem = file.why;
     }
-    package.txf = packageTxf(records_, year, Clock::today(), &package.txfWhyNot);
+    package.txf = packageTxf(records_, year, Clock::today(), &package.txfWhyNot,
+                             mileage_ ? &*mileage_ : nullptr);
 
     // The two printouts as the printer makes them, into files of their own
     // that live until the archive is written.
@@ -129,6 +132,22 @@ void Taxsum::exportpackage_Click()
         }
     }
 
+    // The year's mileage log, printed as the IRS takes it and as CSV.
+    const std::vector<int> trips = tripsOfYear(mileageFile_.log, year);
+    if (!trips.empty()) {
+        package.mileageTrips = int(trips.size());
+        package.mileagePdf = pdfs.filePath(kPackageMileagePdf);
+        package.mileageCsv = encodeCsv(mileageCsvTable(mileageFile_.log, trips, MileageRates::builtIn()));
+        const QStringList listing = mileageListing(mileageFile_.log, trips, year, dataPath,
+                                                   Clock::today(), MileageRates::builtIn());
+        QString error;
+        if (!state_.platform.printer.printLines(listing, QStringLiteral("Mileage Log"),
+                                                PrintTarget::pdf(package.mileagePdf), &error)) {
+            failed(error);
+            return;
+        }
+    }
+
     QString error;
     if (!writeZipAtomically(*path, packageEntries(package), &error)) {
         failed(error);
@@ -142,6 +161,8 @@ void Taxsum::exportpackage_Click()
                                          .arg(QLocale().toString(records))};
     if (!package.txf.isEmpty())
         parts << QStringLiteral("the TXF file");
+    if (package.mileageTrips > 0)
+        parts << QStringLiteral("the mileage log");
     parts << receiptsText(packedReceipts(package));
     const QString last = parts.takeLast();
     QString text = QStringLiteral("The tax package of %1 was written to '%2': %3 and %4.")

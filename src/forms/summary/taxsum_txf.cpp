@@ -43,7 +43,7 @@ void Taxsum::exporttxf_Click()
         tell(info.caution + QStringLiteral(": nothing can be exported for %1.").arg(year));
         return;
     }
-    const TxfExport txf = txfExport(records_, year, table);
+    const TxfExport txf = txfExport(records_, year, table, QLocale(), mileage_ ? &*mileage_ : nullptr);
     if (txf.items.empty()) {
         tell(QStringLiteral("No category of %1 has a total that tax software takes.\n\n%2")
                  .arg(year)

@@ -154,7 +154,8 @@ private slots:
                               "register=&Register", "importrules=&Import Rules...",
                               "receiptsep|-", "attachreceipt=Attach &Receipt...",
                               "openreceipt=Open Receipt", "removereceipt=Remove Receipt...",
-                              "orphanreceipts=Receipts &without a record..."}));
+                              "orphanreceipts=Receipts &without a record...", "mileagesep|-",
+                  "mileage=&Mileage Log..."}));
         QCOMPARE(items(w->menus()[3]),
                  (QStringList{"abt=&About", "hpsep|-", "hel=&Basic Help", "helpfl=&Help"}));
         for (QMenu* m : w->menus())

@@ -1,0 +1,594 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "forms/mileage/mileagewindow.h"
+
+#include "forms/mileage/mileagemodel.h"
+#include "mileage/mileagefigures.h"
+#include "platform/dialogs.h"
+#include "reports/figures.h"
+#include "session/filedocument.h"
+#include "session/mileagedocument.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QUndoStack>
+#include <QVBoxLayout>
+#include <set>
+
+namespace quillary {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Mileage Log");
+const QString kAllVehicles = QStringLiteral("All vehicles");
+const QString kAllKinds = QStringLiteral("All kinds");
+
+QLabel* buddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The kind and the vehicle are chosen from their lists; the vehicle's list
+// takes a name not in it too.
+class TripDelegate final : public QStyledItemDelegate {
+public:
+    TripDelegate(const MileageLog& log, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , log_(log)
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        const auto column = TripColumnShown(index.column());
+        if (column == TripColumnShown::Kind || column == TripColumnShown::Vehicle) {
+            auto* box = new QComboBox(parent);
+            box->setObjectName(QStringLiteral("TripCellChoice"));
+            box->setAccessibleName(tripCaption(column));
+            if (column == TripColumnShown::Kind) {
+                box->addItems(tripKindNames());
+            } else {
+                box->setEditable(true);
+                for (const Vehicle& v : log_.vehicles)
+                    box->addItem(v.name);
+            }
+            return box;
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->setAccessibleName(tripCaption(column));
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            const QString text = index.data(Qt::EditRole).toString();
+            const int at = box->findText(text);
+            if (at >= 0)
+                box->setCurrentIndex(at);
+            else if (box->isEditable())
+                box->setEditText(text);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const MileageLog& log_;
+};
+
+// One step of the log on the undo stack. The step was written before it
+// was pushed, so the first redo() only moves the stack.
+class LogCommand final : public QUndoCommand {
+public:
+    LogCommand(MileageWindow& window, LogStep step, const QString& text)
+        : QUndoCommand(text)
+        , window_(window)
+        , step_(std::move(step))
+    {
+    }
+    void undo() override { ok_ = window_.applyStep(step_, true); }
+    void redo() override
+    {
+        if (first_) {
+            first_ = false;
+            return;
+        }
+        ok_ = window_.applyStep(step_, false);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    MileageWindow& window_;
+    LogStep step_;
+    bool first_ = true;
+    bool ok_ = true;
+};
+
+} // namespace
+
+QString MileageWindow::titleFor(const QString& dataPath)
+{
+    return QStringLiteral("Mileage Log: ") + QFileInfo(dataPath).fileName();
+}
+
+MileageWindow::MileageWindow(AppState& state, std::shared_ptr<FileDocument> document,
+                             QWidget* parent)
+    : WorkspaceWindow(parent)
+    , state_(state)
+    , document_(std::move(document))
+    , mileage_(&document_->mileage())
+{
+    setObjectName(QStringLiteral("MileageWindow"));
+    setAccessibleName(kTitle);
+    setWindowTitle(titleFor(document_->path()));
+    undo_ = new QUndoStack(this);
+    model_ = new MileageModel(log_, this);
+    model_->setEditor([this](int row, const Trip& after) -> QString {
+        LogStep step;
+        step.op = LogStep::Op::Set;
+        step.rows = {row};
+        step.before = {log_.trips[std::size_t(row)]};
+        step.after = {after};
+        if (!applyStep(step, false))
+            return QStringLiteral("The change was not written.");
+        pushStep(step, QStringLiteral("Edit"));
+        return {};
+    });
+    view_ = new MileageView(this);
+    view_->setSourceModel(model_);
+    buildFilters();
+    buildTable();
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("MileageCount"));
+    count_->setAccessibleName(QStringLiteral("Trips shown"));
+    count_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    warnings_ = new QLabel(this);
+    warnings_->setObjectName(QStringLiteral("MileageWarnings"));
+    warnings_->setAccessibleName(QStringLiteral("Warnings"));
+    warnings_->setWordWrap(true);
+    warnings_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("MileageStatus"));
+    message_->setAccessibleName(QStringLiteral("Last message"));
+    message_->setWordWrap(true);
+    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
+    layout->addWidget(table_, 1);
+    layout->addWidget(count_);
+    layout->addWidget(warnings_);
+    layout->addWidget(message_);
+    buildMenus();
+
+    connect(model_, &MileageModel::refused, message_, &QLabel::setText);
+    connect(view_, &QAbstractItemModel::rowsInserted, this, &MileageWindow::updateCount);
+    connect(view_, &QAbstractItemModel::rowsRemoved, this, &MileageWindow::updateCount);
+    connect(view_, &QAbstractItemModel::modelReset, this, &MileageWindow::updateCount);
+    connect(view_, &QAbstractItemModel::layoutChanged, this, &MileageWindow::updateCount);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &MileageWindow::updateCount);
+    // Another program's change, found when the log is next looked at: shown
+    // once control is back in the event loop, never in the middle of a step.
+    connect(mileage_, &MileageDocument::changed, this, [this] {
+        if (writing_ || reloadPending_)
+            return;
+        reloadPending_ = true;
+        QTimer::singleShot(0, this, &MileageWindow::reloadFromDocument);
+    });
+    setTabOrder(yearFilter_, vehicleFilter_);
+    setTabOrder(vehicleFilter_, kindFilter_);
+    setTabOrder(kindFilter_, textFilter_);
+    setTabOrder(textFilter_, table_);
+}
+
+MileageWindow::~MileageWindow()
+{
+    QObject::disconnect(undo_, nullptr, this, nullptr);
+}
+
+QString MileageWindow::dataPath() const
+{
+    return document_->path();
+}
+
+void MileageWindow::buildFilters()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    yearFilter_ = new QComboBox(this);
+    yearFilter_->setObjectName(QStringLiteral("MileageYearFilter"));
+    yearFilter_->setAccessibleName(QStringLiteral("Year"));
+    vehicleFilter_ = new QComboBox(this);
+    vehicleFilter_->setObjectName(QStringLiteral("MileageVehicleFilter"));
+    vehicleFilter_->setAccessibleName(QStringLiteral("Vehicle"));
+    vehicleFilter_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    vehicleFilter_->setMinimumContentsLength(12);
+    kindFilter_ = new QComboBox(this);
+    kindFilter_->setObjectName(QStringLiteral("MileageKindFilter"));
+    kindFilter_->setAccessibleName(QStringLiteral("Kind"));
+    kindFilter_->addItem(kAllKinds, -1);
+    for (int k = 0; k < kTripKinds; ++k)
+        kindFilter_->addItem(tripKindName(TripKind(k)), k);
+    textFilter_ = new QLineEdit(this);
+    textFilter_->setObjectName(QStringLiteral("MileageTextFilter"));
+    textFilter_->setAccessibleName(QStringLiteral("Search"));
+    textFilter_->setPlaceholderText(QStringLiteral("Places, purpose, notes"));
+    textFilter_->setClearButtonEnabled(true);
+    row->addWidget(buddyLabel(QStringLiteral("&Year:"), yearFilter_, this));
+    row->addWidget(yearFilter_);
+    row->addWidget(buddyLabel(QStringLiteral("&Vehicle:"), vehicleFilter_, this));
+    row->addWidget(vehicleFilter_);
+    row->addWidget(buddyLabel(QStringLiteral("&Kind:"), kindFilter_, this));
+    row->addWidget(kindFilter_);
+    row->addWidget(buddyLabel(QStringLiteral("&Search:"), textFilter_, this));
+    row->addWidget(textFilter_, 1);
+    layout->addLayout(row);
+    connect(yearFilter_, &QComboBox::currentIndexChanged, this, &MileageWindow::applyFilters);
+    connect(vehicleFilter_, &QComboBox::currentIndexChanged, this, &MileageWindow::applyFilters);
+    connect(kindFilter_, &QComboBox::currentIndexChanged, this, &MileageWindow::applyFilters);
+    connect(textFilter_, &QLineEdit::textChanged, this, &MileageWindow::applyFilters);
+}
+
+void MileageWindow::buildTable()
+{
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("MileageTable"));
+    table_->setAccessibleName(QStringLiteral("Trips"));
+    table_->setModel(view_);
+    table_->setItemDelegate(new TripDelegate(log_, this));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked
+                            | QAbstractItemView::AnyKeyPressed);
+    table_->setTabKeyNavigation(false);
+    table_->setWordWrap(false);
+    QHeaderView* rows = table_->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    header->setSectionsClickable(true);
+    table_->setSortingEnabled(true);
+    const QFontMetrics m = table_->fontMetrics();
+    const int digit = m.horizontalAdvance(QLatin1Char('0'));
+    const int n = m.horizontalAdvance(QLatin1Char('n'));
+    const int widths[kTripColumnsShown] = {digit * 10, n * 10, m.horizontalAdvance(QStringLiteral("Moving (armed forces)")),
+                                           n * 14, n * 14, n * 18, digit * 9, digit * 9, digit * 7, digit * 9, n * 14};
+    for (int c = 0; c < kTripColumnsShown; ++c)
+        header->resizeSection(c, std::max(widths[c], m.horizontalAdvance(tripCaption(TripColumnShown(c))) + 8) + 16);
+    header->setStretchLastSection(true);
+}
+
+QSize MileageWindow::sizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int width = table_->horizontalHeader()->length() + 2 * table_->frameWidth()
+        + table_->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+    return {std::max(width, layout()->minimumSize().width()),
+            table_->verticalHeader()->defaultSectionSize() * 20 + 180};
+}
+
+bool MileageWindow::load()
+{
+    const MileageFile& file = mileage_->current();
+    status_ = file.status;
+    problems_ = file.problems;
+    problemsAccepted_ = false;
+    log_ = file.log;
+    model_->resetAll();
+    fillFilters();
+    updateCount();
+    Dialogs& dialogs = state_.platform.dialogs;
+    if (!file.writable()) {
+        dialogs.message(QStringLiteral("The mileage log '%1' cannot be read: %2.\n\nIt is left as "
+                                       "it is; the window shows no trips and changes nothing "
+                                       "until the file is mended or moved away.")
+                            .arg(QDir::toNativeSeparators(mileage_->path()), problems_.value(0)),
+                        Buttons::Ok, Icon::Exclamation, kTitle);
+    } else if (!problems_.isEmpty()) {
+        message_->setText(QStringLiteral("Some of the log could not be read and is not shown: ")
+                          + problems_.mid(0, 3).join(QStringLiteral("; ")));
+    }
+    return true;
+}
+
+void MileageWindow::reloadFromDocument()
+{
+    reloadPending_ = false;
+    undo_->clear();
+    load();
+    message_->setText(QStringLiteral("The mileage log was changed by another program: it is shown "
+                                     "as it is now, and Undo starts afresh."));
+}
+
+void MileageWindow::fillFilters()
+{
+    const QSignalBlocker a(yearFilter_), b(vehicleFilter_);
+    const int year = yearFilter_->currentData().toInt();
+    const QString vehicle = vehicleFilter_->currentData().toString();
+    std::set<int, std::greater<>> years;
+    std::set<QString> names;
+    for (const Trip& t : log_.trips) {
+        years.insert(t.date.year());
+        if (!t.vehicle.isEmpty())
+            names.insert(t.vehicle);
+    }
+    for (const Vehicle& v : log_.vehicles)
+        names.insert(v.name);
+    yearFilter_->clear();
+    yearFilter_->addItem(kAllYears, 0);
+    for (const int y : years)
+        yearFilter_->addItem(QString::number(y), y);
+    vehicleFilter_->clear();
+    vehicleFilter_->addItem(kAllVehicles, QString());
+    for (const QString& n : names)
+        vehicleFilter_->addItem(n, n);
+    yearFilter_->setCurrentIndex(std::max(0, yearFilter_->findData(year)));
+    vehicleFilter_->setCurrentIndex(std::max(0, vehicleFilter_->findData(vehicle)));
+}
+
+void MileageWindow::applyFilters()
+{
+    view_->setYear(yearFilter_->currentData().toInt());
+    view_->setVehicle(vehicleFilter_->currentData().toString());
+    view_->setKind(kindFilter_->currentData().toInt());
+    view_->setText(textFilter_->text());
+    updateCount();
+}
+
+void MileageWindow::clearFilters()
+{
+    yearFilter_->setCurrentIndex(0);
+    vehicleFilter_->setCurrentIndex(0);
+    kindFilter_->setCurrentIndex(0);
+    textFilter_->clear();
+}
+
+int MileageWindow::shownYear() const
+{
+    if (const int y = yearFilter_->currentData().toInt())
+        return y;
+    int latest = 0;
+    for (const Trip& t : log_.trips)
+        latest = std::max(latest, t.date.year());
+    return latest;
+}
+
+void MileageWindow::updateCount()
+{
+    const QLocale locale;
+    const MileageRates& rates = MileageRates::builtIn();
+    qint64 miles = 0;
+    Currency value;
+    const int shown = view_->rowCount();
+    for (int r = 0; r < shown; ++r) {
+        const Trip& t = log_.trips[std::size_t(view_->mapToSource(view_->index(r, 0)).row())];
+        const std::optional<qint64> d = t.distance();
+        miles += d.value_or(0);
+        if (const std::optional<Currency> v = d ? rates.value(t.date, t.kind, *d) : std::nullopt)
+            value.units += v->units;
+    }
+    const QString trips = shown == 1 ? QStringLiteral("1 trip shown")
+                                     : QStringLiteral("%1 trips shown").arg(locale.toString(shown));
+    count_->setText(QStringLiteral("%1 of %2: %3, worth %4 at the IRS's rates")
+                        .arg(trips, locale.toString(qlonglong(log_.trips.size())),
+                             milesPhrase(miles, locale), moneyText(value, locale)));
+    const int year = shownYear();
+    QStringList warnings = year ? mileageWarnings(log_, year) : QStringList();
+    if (year) {
+        if (const QString caution = rates.yearCaution(year); !caution.isEmpty())
+            warnings.prepend(caution);
+    }
+    warnings_->setText(warnings.isEmpty() ? QString() : QStringLiteral("Check: ") + warnings.join(QStringLiteral("\nCheck: ")));
+    warnings_->setVisible(!warnings.isEmpty());
+}
+
+bool MileageWindow::mayWrite()
+{
+    if (status_ != MileageStatus::Ok && status_ != MileageStatus::Missing) {
+        state_.platform.dialogs.message(
+            QStringLiteral("The mileage log '%1' cannot be read, so nothing is written over it: %2.")
+                .arg(QDir::toNativeSeparators(mileage_->path()), problems_.value(0)),
+            Buttons::Ok, Icon::Exclamation, kTitle);
+        return false;
+    }
+    if (problems_.isEmpty() || problemsAccepted_)
+        return true;
+    const QString keep = mileage_->path() + QStringLiteral(".damaged");
+    const Answer answer = state_.platform.dialogs.message(
+        QStringLiteral("Some of the mileage log could not be read:\n%1\n\nWriting the log leaves "
+                       "that out. The file as it is now is kept as '%2'. Write the log?")
+            .arg(problems_.mid(0, 5).join(u'\n'), QDir::toNativeSeparators(keep)),
+        Buttons::YesNo, Icon::Exclamation, kTitle);
+    if (answer != Answer::Yes)
+        return false;
+    QString error;
+    if (!state_.platform.files.copyFile(mileage_->path(), keep, &error)) {
+        state_.platform.dialogs.message(
+            QStringLiteral("The mileage log could not be kept as '%1', so nothing was written: %2")
+                .arg(QDir::toNativeSeparators(keep), error),
+            Buttons::Ok, Icon::Exclamation, kTitle);
+        return false;
+    }
+    problemsAccepted_ = true;
+    return true;
+}
+
+bool MileageWindow::writeLog(QString* error)
+{
+    writing_ = true;
+    const bool ok = mileage_->write(state_.platform.files, log_, error);
+    writing_ = false;
+    return ok;
+}
+
+namespace {
+
+// The log with a step made or taken back; the model told row by row.
+void change(MileageLog& log, MileageModel& model, const LogStep& step, bool undoing)
+{
+    using Op = LogStep::Op;
+    const bool inserting = (step.op == Op::Insert) != undoing;
+    switch (step.op) {
+    case Op::Set:
+        log.trips[std::size_t(step.rows.front())] = undoing ? step.before.front() : step.after.front();
+        model.tripChanged(step.rows.front());
+        break;
+    case Op::Insert:
+    case Op::Remove: {
+        const std::vector<Trip>& trips = step.op == Op::Insert ? step.after : step.before;
+        if (inserting) {
+            for (std::size_t i = 0; i < step.rows.size(); ++i) {
+                const int row = step.rows[i];
+                log.trips.insert(log.trips.begin() + row, trips[i]);
+                model.tripsInserted(row, row);
+            }
+        } else {
+            for (std::size_t i = step.rows.size(); i-- > 0;) {
+                const int row = step.rows[i];
+                log.trips.erase(log.trips.begin() + row);
+                model.tripsRemoved(row, row);
+            }
+        }
+        break;
+    }
+    case Op::Vehicles:
+        log.vehicles = undoing ? step.vehiclesBefore : step.vehiclesAfter;
+        for (std::size_t r = 0; r < step.renamed.size(); ++r) {
+            const QString& to = undoing ? step.renamed[r].first : step.renamed[r].second;
+            for (const int t : step.renamedTrips[r]) {
+                log.trips[std::size_t(t)].vehicle = to;
+                model.tripChanged(t);
+            }
+        }
+        break;
+    }
+}
+
+} // namespace
+
+bool MileageWindow::applyStep(const LogStep& step, bool undoing)
+{
+    if (!mayWrite())
+        return false;
+    // The view keeps its order and filter as they are while the step goes
+    // in; rows are placed anew once it is done.
+    change(log_, *model_, step, undoing);
+    QString error;
+    if (writeLog(&error)) {
+        if (step.op != LogStep::Op::Set) {
+            fillFilters();
+            applyFilters();
+        }
+        view_->invalidate();
+        updateCount();
+        return true;
+    }
+    change(log_, *model_, step, !undoing);
+    view_->invalidate();
+    updateCount();
+    state_.platform.dialogs.message(QStringLiteral("The mileage log could not be written; it is as "
+                                                   "it was: %1")
+                                        .arg(error),
+                                    Buttons::Ok, Icon::Exclamation, kTitle);
+    return false;
+}
+
+void MileageWindow::pushStep(const LogStep& step, const QString& text)
+{
+    undo_->push(new LogCommand(*this, step, text));
+    message_->setText(QStringLiteral("Written: %1.").arg(text));
+}
+
+void MileageWindow::undo()
+{
+    if (!undo_->canUndo())
+        return;
+    auto* command = static_cast<const LogCommand*>(undo_->command(undo_->index() - 1));
+    const QString text = command->text();
+    undo_->undo();
+    if (!command->ok()) {
+        // The log on the disk is as the step left it, and so is the window.
+        undo_->clear();
+        message_->setText(QStringLiteral("Undo failed: nothing was changed, and Undo starts afresh."));
+        return;
+    }
+    message_->setText(QStringLiteral("Undone: %1.").arg(text));
+}
+
+void MileageWindow::redo()
+{
+    if (!undo_->canRedo())
+        return;
+    auto* command = static_cast<const LogCommand*>(undo_->command(undo_->index()));
+    const QString text = command->text();
+    undo_->redo();
+    if (!command->ok()) {
+        undo_->clear();
+        message_->setText(QStringLiteral("Redo failed: nothing was changed, and Undo starts afresh."));
+        return;
+    }
+    message_->setText(QStringLiteral("Done again: %1.").arg(text));
+}
+
+std::vector<int> MileageWindow::selectedTrips() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        rows.push_back(view_->mapToSource(index).row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void MileageWindow::selectTrips(const std::vector<int>& rows)
+{
+    QItemSelection selection;
+    for (const int row : rows) {
+        const QModelIndex at = view_->mapFromSource(model_->index(row, 0));
+        if (at.isValid())
+            selection.select(at, at.siblingAtColumn(kTripColumnsShown - 1));
+    }
+    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!rows.empty()) {
+        const QModelIndex first = view_->mapFromSource(model_->index(rows.front(), 0));
+        table_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        table_->scrollTo(first);
+    }
+}
+
+void MileageWindow::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    event->accept();
+}
+
+bool MileageWindow::event(QEvent* event)
+{
+    // Another program's change is looked for whenever the window comes to
+    // the front (a stat of the file).
+    if (event->type() == QEvent::WindowActivate && !writing_)
+        mileage_->current();
+    return WorkspaceWindow::event(event);
+}
+
+} // namespace quillary
