@@ -21,6 +21,22 @@ CarMethod methodOf(const Vehicle* vehicle, int year)
     return CarMethod::StandardRate;
 }
 
+// Whether date falls in year, by day numbers: QDate::year() works the
+// calendar out each time, and the log's loops ask it of every trip.
+struct YearSpan {
+    explicit YearSpan(int year)
+        : first(QDate(year, 1, 1).toJulianDay())
+        , last(QDate(year, 12, 31).toJulianDay())
+    {
+    }
+    bool holds(QDate d) const
+    {
+        const qint64 day = d.toJulianDay();
+        return day >= first && day <= last;
+    }
+    qint64 first, last;
+};
+
 QString vehicleLabel(const QString& name)
 {
     return name.isEmpty() ? QStringLiteral("Trips without a vehicle") : name;
@@ -70,10 +86,11 @@ std::vector<VehicleYearMiles> vehicleYears(const MileageLog& log, int year)
         if (vehicle.year(year))
             entryFor(vehicle.name);
     }
+    const YearSpan span(year);
     for (const Trip& trip : log.trips) {
-        if (trip.date.year() != year)
+        if (!span.holds(trip.date))
             continue;
-        VehicleYearMiles& v = entryFor(trip.vehicle.trimmed());
+        VehicleYearMiles& v = entryFor(trip.vehicle);
         ++v.trips;
         if (const auto miles = trip.distance())
             v.miles[std::size_t(trip.kind)] += *miles;
@@ -85,6 +102,7 @@ QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRec
 {
     QStringList out;
     const QLocale locale;
+    const YearSpan span(year);
     const std::vector<VehicleYearMiles> vehicles = vehicleYears(log, year);
     qint64 business = 0;
     for (const VehicleYearMiles& v : vehicles)
@@ -105,19 +123,26 @@ QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRec
     // Publication 463, chapter 4, "Standard Mileage Rate": to use it for a
     // car you own, you must choose it in the first year the car is used in
     // your business; later years may then use either method.
-    std::map<QString, int> firstBusinessYear; // by folded name
-    std::map<QString, QString> names;
+    QHash<QString, QDate> firstBusinessDay; // by name as written
     for (const Trip& trip : log.trips) {
         if (trip.kind != TripKind::Business || !trip.date.isValid())
             continue;
-        const QString key = trip.vehicle.trimmed().toCaseFolded();
-        auto [it, added] = firstBusinessYear.try_emplace(key, trip.date.year());
-        if (!added)
-            it->second = std::min(it->second, trip.date.year());
-        names.try_emplace(key, trip.vehicle.trimmed());
+        auto it = firstBusinessDay.find(trip.vehicle);
+        if (it == firstBusinessDay.end())
+            firstBusinessDay.insert(trip.vehicle, trip.date);
+        else if (trip.date < *it)
+            *it = trip.date;
     }
-    for (const auto& [key, first] : firstBusinessYear) {
-        const Vehicle* vehicle = log.vehicle(names[key]);
+    std::map<QString, int> firstBusinessYear; // by vehicle of the log
+    for (auto it = firstBusinessDay.cbegin(); it != firstBusinessDay.cend(); ++it) {
+        if (const Vehicle* vehicle = log.vehicle(it.key())) {
+            auto [at, added] = firstBusinessYear.try_emplace(vehicle->name, it.value().year());
+            if (!added)
+                at->second = std::min(at->second, it.value().year());
+        }
+    }
+    for (const auto& [name, first] : firstBusinessYear) {
+        const Vehicle* vehicle = log.vehicle(name);
         if (!vehicle || first >= year)
             continue;
         if (methodOf(vehicle, year) == CarMethod::StandardRate
@@ -135,10 +160,12 @@ QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRec
     std::map<QDate, std::set<QString>> byDay;
     int noPurpose = 0;
     for (const Trip& trip : log.trips) {
-        if (trip.kind != TripKind::Business || trip.date.year() != year)
+        if (trip.kind != TripKind::Business || !span.holds(trip.date))
             continue;
-        byDay[trip.date].insert(trip.vehicle.trimmed().toCaseFolded());
-        if (trip.purpose.trimmed().isEmpty())
+        std::set<QString>& vehicles = byDay[trip.date];
+        if (vehicles.size() < 5)
+            vehicles.insert(trip.vehicle.toCaseFolded());
+        if (trip.purpose.isEmpty() || trip.purpose.trimmed().isEmpty())
             ++noPurpose;
     }
     for (const auto& [day, set] : byDay) {
@@ -169,8 +196,9 @@ MileageOnForms mileageOnForms(const MileageLog& log, int year, const MileageRate
     MileageOnForms out;
     out.year = year;
     out.caution = rates.yearCaution(year);
+    const YearSpan span(year);
     for (const Trip& trip : log.trips) {
-        if (trip.date.year() != year)
+        if (!span.holds(trip.date))
             continue;
         ++out.trips;
         const std::optional<qint64> miles = trip.distance();
@@ -184,7 +212,7 @@ MileageOnForms mileageOnForms(const MileageLog& log, int year, const MileageRate
         const Currency v = value.value_or(Currency{});
         switch (trip.kind) {
         case TripKind::Business:
-            if (methodOf(log.vehicle(trip.vehicle.trimmed()), year) == CarMethod::StandardRate) {
+            if (methodOf(log.vehicle(trip.vehicle), year) == CarMethod::StandardRate) {
                 out.standardMiles += *miles;
                 out.standardValue.units += v.units;
             } else {

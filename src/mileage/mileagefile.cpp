@@ -13,7 +13,9 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <string>
 
 namespace quillary {
 
@@ -21,56 +23,146 @@ namespace {
 
 const QString kFormat = QStringLiteral("quillary-mileage");
 
-// A JSON string, written by hand: the log of ten thousand trips is written
-// on every change, and QJsonDocument takes several times as long.
-void putString(QByteArray& out, const QString& text)
-{
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[7];
-                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
-                out += escape;
+// The log of ten thousand trips is written whole on every change, so it is
+// encoded by hand into one buffer: QJsonDocument, or a QByteArray grown a
+// character at a time, took several times as long as the write itself.
+class Writer {
+public:
+    explicit Writer(qsizetype reserve) { out_.resize(reserve); }
+
+    void raw(const char* text)
+    {
+        const qsizetype n = qsizetype(std::strlen(text));
+        room(n);
+        std::memcpy(out_.data() + at_, text, std::size_t(n));
+        at_ += n;
+    }
+    void string(const QString& text)
+    {
+        // At most six bytes for a character (an escape), and the quotes.
+        room(text.size() * 6 + 2);
+        char* o = out_.data() + at_;
+        *o++ = '"';
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+        const char16_t* end = p + text.size();
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+                *o++ = char(c);
+                continue;
+            }
+            switch (c) {
+            case u'"':
+                *o++ = '\\';
+                *o++ = '"';
+                continue;
+            case u'\\':
+                *o++ = '\\';
+                *o++ = '\\';
+                continue;
+            case u'\n':
+                *o++ = '\\';
+                *o++ = 'n';
+                continue;
+            case u'\r':
+                *o++ = '\\';
+                *o++ = 'r';
+                continue;
+            case u'\t':
+                *o++ = '\\';
+                *o++ = 't';
+                continue;
+            default:
+                break;
+            }
+            const bool pair = QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1]);
+            if (c < 0x20 || (QChar::isSurrogate(c) && !pair)) {
+                // Control characters, and half of a pair alone, escaped so
+                // that they read back as they were.
+                std::snprintf(o, 7, "\\u%04x", unsigned(c));
+                o += 6;
+            } else if (c < 0x800) {
+                *o++ = char(0xc0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3f));
+            } else if (pair) {
+                const char32_t u = QChar::surrogateToUcs4(c, p[1]);
+                ++p;
+                *o++ = char(0xf0 | (u >> 18));
+                *o++ = char(0x80 | ((u >> 12) & 0x3f));
+                *o++ = char(0x80 | ((u >> 6) & 0x3f));
+                *o++ = char(0x80 | (u & 0x3f));
             } else {
-                out += c;
+                *o++ = char(0xe0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3f));
+                *o++ = char(0x80 | (c & 0x3f));
             }
         }
+        *o++ = '"';
+        at_ = o - out_.data();
     }
-    out += '"';
-}
+    void field(const char* name, const QString& value, bool first = false)
+    {
+        name_(name, first);
+        string(value);
+    }
+    // Tenths of a mile as "12.3", "12"; none as "".
+    void reading(const char* name, const std::optional<qint64>& tenths)
+    {
+        name_(name, false);
+        if (!tenths) {
+            raw("\"\"");
+            return;
+        }
+        char text[32];
+        const long long t = static_cast<long long>(*tenths);
+        const int n = t % 10 ? std::snprintf(text, sizeof text, "\"%lld.%lld\"", t / 10, t % 10)
+                             : std::snprintf(text, sizeof text, "\"%lld\"", t / 10);
+        append(text, n);
+    }
+    void date(const char* name, QDate d, bool first = false)
+    {
+        name_(name, first);
+        if (!d.isValid()) {
+            raw("\"\"");
+            return;
+        }
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);
+        char text[24];
+        append(text, std::snprintf(text, sizeof text, "\"%04d-%02d-%02d\"", y, m, day));
+    }
+    void number(qint64 n)
+    {
+        char text[24];
+        append(text, std::snprintf(text, sizeof text, "%lld", static_cast<long long>(n)));
+    }
+    QByteArray bytes()
+    {
+        out_.truncate(at_);
+        return out_;
+    }
 
-void putField(QByteArray& out, const char* name, const QString& value, bool first = false)
-{
-    if (!first)
-        out += ", ";
-    out += '"';
-    out += name;
-    out += "\": ";
-    putString(out, value);
-}
-
-QString readingText(const std::optional<qint64>& tenths)
-{
-    return tenths ? milesText(*tenths) : QString();
-}
+private:
+    void room(qsizetype n)
+    {
+        if (at_ + n > out_.size())
+            out_.resize(std::max(out_.size() * 2, at_ + n));
+    }
+    void append(const char* text, int n)
+    {
+        room(n);
+        std::memcpy(out_.data() + at_, text, std::size_t(n));
+        at_ += n;
+    }
+    void name_(const char* name, bool first)
+    {
+        raw(first ? "\"" : ", \"");
+        raw(name);
+        raw("\": ");
+    }
+    QByteArray out_;
+    qsizetype at_ = 0;
+};
 
 QString methodWord(CarMethod m)
 {
@@ -140,6 +232,8 @@ QString readTrip(const QJsonValue& value, Trip& trip)
         || !readingField(o, "odometerEnd", trip.odometerEnd, why)
         || !readingField(o, "miles", trip.miles, why))
         return why;
+    // Trips find their vehicle by name: blanks around it are no part of it.
+    trip.vehicle = trip.vehicle.trimmed();
     return {};
 }
 
@@ -152,7 +246,8 @@ QString readVehicle(const QJsonValue& value, Vehicle& vehicle)
     if (!textField(o, "name", kMaxTripText, vehicle.name, why)
         || !textField(o, "inService", 10, inService, why))
         return why;
-    if (vehicle.name.trimmed().isEmpty())
+    vehicle.name = vehicle.name.trimmed();
+    if (vehicle.name.isEmpty())
         return QStringLiteral("it has no name");
     vehicle.inService = QDate::fromString(inService, Qt::ISODate);
     const QJsonArray years = o.value(QStringLiteral("years")).toArray();
@@ -198,44 +293,43 @@ QString mileagePath(const QString& dataPath)
 
 QByteArray encodeMileage(const MileageLog& log)
 {
-    QByteArray out;
-    out.reserve(qsizetype(log.trips.size()) * 220 + 256);
-    out += "{\n    \"format\": \"quillary-mileage\",\n    \"version\": 1,\n    \"vehicles\": [";
+    Writer w(qsizetype(log.trips.size()) * 300 + 1024);
+    w.raw("{\n    \"format\": \"quillary-mileage\",\n    \"version\": 1,\n    \"vehicles\": [");
     for (std::size_t i = 0; i < log.vehicles.size(); ++i) {
         const Vehicle& v = log.vehicles[i];
-        out += i ? ",\n        {" : "\n        {";
-        putField(out, "name", v.name, true);
-        putField(out, "inService", v.inService.isValid() ? v.inService.toString(Qt::ISODate) : QString());
-        out += ", \"years\": [";
+        w.raw(i ? ",\n        {" : "\n        {");
+        w.field("name", v.name, true);
+        w.date("inService", v.inService);
+        w.raw(", \"years\": [");
         for (std::size_t y = 0; y < v.years.size(); ++y) {
             const VehicleYear& year = v.years[y];
-            out += y ? ", {\"year\": " : "{\"year\": ";
-            out += QByteArray::number(year.year);
-            putField(out, "odometerStart", readingText(year.odometerStart));
-            putField(out, "odometerEnd", readingText(year.odometerEnd));
-            putField(out, "method", methodWord(year.method));
-            out += '}';
+            w.raw(y ? ", {\"year\": " : "{\"year\": ");
+            w.number(year.year);
+            w.reading("odometerStart", year.odometerStart);
+            w.reading("odometerEnd", year.odometerEnd);
+            w.field("method", methodWord(year.method));
+            w.raw("}");
         }
-        out += "]}";
+        w.raw("]}");
     }
-    out += log.vehicles.empty() ? "],\n    \"trips\": [" : "\n    ],\n    \"trips\": [";
+    w.raw(log.vehicles.empty() ? "],\n    \"trips\": [" : "\n    ],\n    \"trips\": [");
     for (std::size_t i = 0; i < log.trips.size(); ++i) {
         const Trip& t = log.trips[i];
-        out += i ? ",\n        {" : "\n        {";
-        putField(out, "date", t.date.toString(Qt::ISODate), true);
-        putField(out, "vehicle", t.vehicle);
-        putField(out, "kind", tripKindWord(t.kind));
-        putField(out, "from", t.from);
-        putField(out, "to", t.to);
-        putField(out, "purpose", t.purpose);
-        putField(out, "odometerStart", readingText(t.odometerStart));
-        putField(out, "odometerEnd", readingText(t.odometerEnd));
-        putField(out, "miles", readingText(t.miles));
-        putField(out, "notes", t.notes);
-        out += '}';
+        w.raw(i ? ",\n        {" : "\n        {");
+        w.date("date", t.date, true);
+        w.field("vehicle", t.vehicle);
+        w.field("kind", tripKindWord(t.kind));
+        w.field("from", t.from);
+        w.field("to", t.to);
+        w.field("purpose", t.purpose);
+        w.reading("odometerStart", t.odometerStart);
+        w.reading("odometerEnd", t.odometerEnd);
+        w.reading("miles", t.miles);
+        w.field("notes", t.notes);
+        w.raw("}");
     }
-    out += log.trips.empty() ? "]\n}\n" : "\n    ]\n}\n";
-    return out;
+    w.raw(log.trips.empty() ? "]\n}\n" : "\n    ]\n}\n");
+    return w.bytes();
 }
 
 MileageFile decodeMileage(const QByteArray& bytes)

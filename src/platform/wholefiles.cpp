@@ -168,12 +168,14 @@ int FileServices::removeLeftovers(const QString& path)
     // itself, for its backup and for the copy an import keeps
     // (".before-import-20260314-153012.bak"), and for the deleted records
     // kept beside it (".deleted", ".deleted.damaged"), and for its import
-    // rules (".rules") and the transactions of OFX statements imported into
-    // it (".ofxids"): "." + name + "." + six letters or digits; beside the
+    // rules (".rules"), the transactions of OFX statements imported into it
+    // (".ofxids") and its mileage log (".mileage", and the copy of a log
+    // kept before trips it could not read were written out,
+    // ".mileage.damaged"): "." + name + "." + six letters or digits; beside the
     // file, and beside the name it was opened by where that is a link (the
     // backup's place).
     static const QString kPattern = QStringLiteral(
-        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?|\\.rules|\\.ofxids)?"
+        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?|\\.rules|\\.ofxids|\\.mileage(\\.damaged)?)?"
         "\\.[A-Za-z0-9]{6}$");
     QStringList places{replacementTarget(path), QFileInfo(path).absoluteFilePath()};
     places.removeDuplicates();

@@ -184,7 +184,6 @@ MileageWindow::MileageWindow(AppState& state, std::shared_ptr<FileDocument> docu
     connect(view_, &QAbstractItemModel::rowsRemoved, this, &MileageWindow::updateCount);
     connect(view_, &QAbstractItemModel::modelReset, this, &MileageWindow::updateCount);
     connect(view_, &QAbstractItemModel::layoutChanged, this, &MileageWindow::updateCount);
-    connect(model_, &QAbstractItemModel::dataChanged, this, &MileageWindow::updateCount);
     // Another program's change, found when the log is next looked at: shown
     // once control is back in the event loop, never in the middle of a step.
     connect(mileage_, &MileageDocument::changed, this, [this] {
@@ -496,16 +495,20 @@ bool MileageWindow::applyStep(const LogStep& step, bool undoing)
     change(log_, *model_, step, undoing);
     QString error;
     if (writeLog(&error)) {
+        // A trip changed in place keeps its row until the view is sorted or
+        // filtered again, as a cell being worked on should not jump away;
+        // trips that came or went are placed at once.
         if (step.op != LogStep::Op::Set) {
             fillFilters();
             applyFilters();
+            view_->invalidate();
         }
-        view_->invalidate();
         updateCount();
         return true;
     }
     change(log_, *model_, step, !undoing);
-    view_->invalidate();
+    if (step.op != LogStep::Op::Set)
+        view_->invalidate();
     updateCount();
     state_.platform.dialogs.message(QStringLiteral("The mileage log could not be written; it is as "
                                                    "it was: %1")

@@ -50,6 +50,10 @@ void Quillary::mileage_Click()
         return;
     }
     mileage_ = view;
+    connect(view, &MileageWindow::closing, this, [this, view] {
+        if (mileage_ == view)
+            mileage_ = nullptr;
+    });
     // The log belongs to the file open here: it goes when the window has
     // another file.
     connect(this, &RecordWindow::fileChanged, this, &Quillary::closeMileage);
