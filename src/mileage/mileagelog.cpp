@@ -17,7 +17,7 @@ constexpr std::array<KindText, kTripKinds> kKinds{{
     {u"Business", u"business"},
     {u"Medical", u"medical"},
     {u"Charity", u"charity"},
-    {u"Moving (armed forces)", u"moving"},
+    {u"Military moving", u"moving"},
     {u"Commuting", u"commuting"},
 }};
 

@@ -21,7 +21,7 @@ namespace quillary {
 enum class TripKind { Business, Medical, Charity, Moving, Commuting };
 inline constexpr int kTripKinds = 5;
 
-QString tripKindName(TripKind kind); // "Business", ..., "Moving (armed forces)"
+QString tripKindName(TripKind kind); // "Business", ..., "Military moving"
 QString tripKindWord(TripKind kind); // as the log file writes it: "business", ...
 std::optional<TripKind> tripKindFromWord(const QString& word);
 // The kinds as the window lists them, by their names.

@@ -18,6 +18,7 @@ inline const QString kImport = QStringLiteral("import");
 inline const QString kImportOfx = QStringLiteral("importofx");
 inline const QString kRegister = QStringLiteral("register");
 inline const QString kImportRules = QStringLiteral("importrules");
+inline const QString kMileage = QStringLiteral("mileage");
 } // namespace guide
 
 // Opens the program's user guide, in front of the window that asks, also

@@ -57,7 +57,7 @@ std::vector<PlacedRow> mileageRows(const MileageOnForms& now, const MileageOnFor
         return Figure{m->*miles, m->*value};
     };
     add(rows, table, year, kBusinessExpense, kCarCategory,
-        QStringLiteral("Car and truck expenses at the standard mileage rate"),
+        QStringLiteral("Car and truck: standard mileage rate"),
         {now.standardMiles, now.standardValue},
         figure(last, &MileageOnForms::standardMiles, &MileageOnForms::standardValue),
         QStringLiteral("The business miles of the vehicles on the standard mileage rate, at the "

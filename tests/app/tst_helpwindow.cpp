@@ -82,6 +82,7 @@ private slots:
         QTest::newRow("register") << guide::kRegister << "10. The register: all records in one table";
         QTest::newRow("import rules") << guide::kImportRules << "Import rules.";
         QTest::newRow("OFX import") << guide::kImportOfx << "OFX and QFX statements.";
+        QTest::newRow("mileage log") << guide::kMileage << "13. The mileage log";
     }
     void helpWindowOpensAtASection()
     {

@@ -97,7 +97,7 @@ private slots:
         // The records' line 9, then the standard rate's, on the same line.
         int records = -1, standard = -1;
         for (int i = 0; i < int(rows.size()); ++i) {
-            const bool mileage = rows[i].label.startsWith(QStringLiteral("Car and truck expenses at the standard"));
+            const bool mileage = rows[i].label.startsWith(QStringLiteral("Car and truck: standard mileage rate"));
             if (mileage)
                 standard = i;
             else if (rows[i].line == QStringLiteral("Sch C 9") && records < 0)

@@ -13,8 +13,8 @@ namespace quillary {
 namespace {
 
 constexpr std::array<const char16_t*, kTripColumnsShown> kCaptions{
-    u"Date", u"Vehicle", u"Kind", u"From", u"To", u"Purpose", u"Odometer start",
-    u"Odometer end", u"Miles", u"Value", u"Notes"};
+    u"Date", u"Vehicle", u"Kind", u"From", u"To", u"Purpose", u"Odo. start",
+    u"Odo. end", u"Miles", u"Value", u"Notes"};
 
 bool numeric(TripColumnShown c)
 {
@@ -120,8 +120,20 @@ QVariant MileageModel::data(const QModelIndex& index, int role) const
 
 QVariant MileageModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kTripColumnsShown)
-        return tripCaption(TripColumnShown(section));
+    if (orientation == Qt::Horizontal && section >= 0 && section < kTripColumnsShown) {
+        const auto column = TripColumnShown(section);
+        if (role == Qt::DisplayRole)
+            return tripCaption(column);
+        // The short captions in words, for the pointer and the screen reader.
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) {
+            if (column == TripColumnShown::OdometerStart)
+                return QStringLiteral("Odometer at the trip's start");
+            if (column == TripColumnShown::OdometerEnd)
+                return QStringLiteral("Odometer at the trip's end");
+            if (column == TripColumnShown::Value)
+                return QStringLiteral("The miles at the IRS's standard rate of the trip's date and kind");
+        }
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -271,10 +271,13 @@ void MileageWindow::buildTable()
     const QFontMetrics m = table_->fontMetrics();
     const int digit = m.horizontalAdvance(QLatin1Char('0'));
     const int n = m.horizontalAdvance(QLatin1Char('n'));
-    const int widths[kTripColumnsShown] = {digit * 10, n * 10, m.horizontalAdvance(QStringLiteral("Moving (armed forces)")),
-                                           n * 14, n * 14, n * 18, digit * 9, digit * 9, digit * 7, digit * 9, n * 14};
+    // Narrow enough that every column but the notes fits the frame as it
+    // first opens; what is longer is cut with "..." and shown whole in its
+    // editor.
+    const int widths[kTripColumnsShown] = {digit * 10, n * 8, m.horizontalAdvance(QStringLiteral("Military moving")),
+                                           n * 10, n * 13, n * 15, digit * 7, digit * 7, digit * 6, digit * 8, n * 14};
     for (int c = 0; c < kTripColumnsShown; ++c)
-        header->resizeSection(c, std::max(widths[c], m.horizontalAdvance(tripCaption(TripColumnShown(c))) + 8) + 16);
+        header->resizeSection(c, std::max(widths[c], m.horizontalAdvance(tripCaption(TripColumnShown(c))) + 8) + 10);
     header->setStretchLastSection(true);
 }
 
@@ -285,6 +288,36 @@ QSize MileageWindow::sizeHint() const
         + table_->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
     return {std::max(width, layout()->minimumSize().width()),
             table_->verticalHeader()->defaultSectionSize() * 20 + 180};
+}
+
+void MileageWindow::fitColumns()
+{
+    QHeaderView* header = table_->horizontalHeader();
+    // The notes stretch to the table's edge: what counts is the room the
+    // columns before them want.
+    const int notes = header->sectionSize(int(TripColumnShown::Notes));
+    const int least = table_->fontMetrics().horizontalAdvance(tripCaption(TripColumnShown::Notes)) + 24;
+    int excess = header->length() - notes + least - table_->viewport()->width();
+    if (excess <= 0)
+        return;
+    // The places and the purpose vary most in length, then the vehicle.
+    const TripColumnShown narrowed[] = {TripColumnShown::From, TripColumnShown::To,
+                                        TripColumnShown::Purpose, TripColumnShown::Vehicle};
+    auto floorOf = [this](TripColumnShown c) {
+        const QFontMetrics m = table_->fontMetrics();
+        return std::max(m.horizontalAdvance(tripCaption(c)) + 24, m.horizontalAdvance(QLatin1Char('n')) * 8);
+    };
+    int spare = 0;
+    for (const TripColumnShown c : narrowed)
+        spare += std::max(0, header->sectionSize(int(c)) - floorOf(c));
+    if (spare <= 0)
+        return;
+    const int taken = std::min(excess, spare);
+    for (const TripColumnShown c : narrowed) {
+        const int size = header->sectionSize(int(c));
+        const int give = std::max(0, size - floorOf(c));
+        header->resizeSection(int(c), size - int(qint64(give) * taken / spare) - 1);
+    }
 }
 
 bool MileageWindow::load()

@@ -60,6 +60,9 @@ public:
     bool load();
     const QList<QMenu*>& menus() const override { return menus_; }
     QSize sizeHint() const override;
+    // Narrows the columns of text, as far as their captions allow, where
+    // the window is narrower than they want (a small screen).
+    void fitColumns();
 
     QTableView* table() const { return table_; }
     MileageModel* model() const { return model_; }

@@ -10,6 +10,7 @@
 #include "forms/printdelivery.h"
 #include "mileage/mileageexport.h"
 #include "platform/dialogs.h"
+#include "platform/help.h"
 #include "platform/menus.h"
 #include "platform/printer.h"
 
@@ -89,7 +90,11 @@ void MileageWindow::buildMenus()
     vehicles->setObjectName(QStringLiteral("milevehicles"));
     command(vehicles, "milevehicleedit", QStringLiteral("&Vehicles..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
             &MileageWindow::editVehicles);
-    menus_ = {file, edit, vehicles};
+    auto* helpMenu = new QMenu(QStringLiteral("&Help"), this);
+    helpMenu->setObjectName(QStringLiteral("milehelp"));
+    command(helpMenu, "milehelpguide", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1),
+            [this] { state_.platform.help.showSection(guide::kMileage); });
+    menus_ = {file, edit, vehicles, helpMenu};
 }
 
 void MileageWindow::newTrip()

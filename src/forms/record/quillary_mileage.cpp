@@ -64,6 +64,7 @@ void Quillary::mileage_Click()
     sub->resize(std::min(wanted.width(), space.width()), std::min(wanted.height(), space.height()));
     sub->move(0, 0);
     sub->show();
+    view->fitColumns();
     windows_.area().setActiveSubWindow(sub);
     view->table()->setFocus(Qt::OtherFocusReason);
 }
