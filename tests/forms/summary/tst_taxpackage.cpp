@@ -10,6 +10,7 @@
 // described, from plain data.
 
 #include "forms/summary/taxpackage.h"
+#include "mileage/mileagefile.h"
 #include "forms/summary/taxsum.h"
 #include "forms/totals/totalsfixture.h"
 #include "receipts/receiptstore.h"
@@ -261,6 +262,49 @@ private slots:
             QCOMPARE(row.last(), QString());
         QVERIFY(QString::fromUtf8(read.files.value(kPackageReadme))
                     .contains(QStringLiteral("No receipts are attached to the records of 2024.")));
+    }
+
+    // With a mileage log: the year's trips as PDF and CSV, the worksheet's
+    // line 9 at the standard rate, and the TXF file carrying it.
+    void mileageLogGoesIn()
+    {
+        attachAll();
+        MileageLog log;
+        log.vehicles = {{QStringLiteral("Van"), QDate(2022, 5, 1), {{2024, 1000, 21000, CarMethod::StandardRate}}}};
+        for (int i = 0; i < 3; ++i) {
+            Trip t;
+            t.date = QDate(2024, 2 + i, 10);
+            t.vehicle = QStringLiteral("Van");
+            t.to = QStringLiteral("Client %1").arg(i + 1);
+            t.purpose = QStringLiteral("Install");
+            t.miles = 1000; // 100 miles at 67 cents
+            log.trips.push_back(t);
+        }
+        log.trips.push_back(log.trips.front());
+        log.trips.back().date = QDate(2023, 6, 1); // another year: not packed
+        QVERIFY(writeMileageFile(env_->files, mileagePath(data_), log));
+        const QByteArray logBefore = fileContents(mileagePath(data_));
+        Taxsum s(env_->state);
+        QVERIFY(s.load());
+        const QString out = QDir(outFolder()).filePath(QStringLiteral("m.zip"));
+        exportPackage(s, out);
+        QVERIFY2(env_->dialogs.last().text.contains(QStringLiteral("the TXF file, the mileage log")),
+                 qPrintable(env_->dialogs.last().text));
+        const ZipRead read = readBack(out);
+        QVERIFY(read.names.contains(kPackageMileagePdf) && read.names.contains(kPackageMileageCsv));
+        QCOMPARE(pdfTitle(read, kPackageMileagePdf), QStringLiteral("Mileage Log: 2024"));
+        const QString text = pdfText(env_->path(QStringLiteral("read-back.pdf")));
+        QVERIFY2(text.contains(QStringLiteral("Client 3")) && text.contains(QStringLiteral("business 300")),
+                 qPrintable(text));
+        const QList<QStringList> rows = readCsvWithPython(read.files.value(kPackageMileageCsv));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[1].value(10), QStringLiteral("67.00"));
+        QVERIFY(QString::fromUtf8(read.files.value(kPackageReadme)).contains(kPackageMileagePdf));
+        // The worksheet: line 9's miles; the TXF file: their value.
+        pdfTitle(read, kPackageWorksheet);
+        QVERIFY(pdfText(env_->path(QStringLiteral("read-back.pdf"))).contains(QStringLiteral("standard mileage rate")));
+        QVERIFY(read.files.value(QStringLiteral("tax 2024.txf")).contains("$-201.00"));
+        QCOMPARE(fileContents(mileagePath(data_)), logBefore);
     }
 
     // A receipt the index names but the folder no longer holds: the
