@@ -6,9 +6,14 @@
 #include "platform/dialogs.h"
 #include "records/datafile.h"
 
+#include "session/recordwindows.h"
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -46,6 +51,31 @@ void fitOptionInFrame(QAbstractButton* option)
     // The frame's border stays clear.
     const int room = frame->width() - option->x() - 2;
     option->resize(std::max(option->width(), std::min(needed, room)), option->height());
+}
+
+void showBesideRecords(RecordWindows& windows, QMdiSubWindow* sub)
+{
+    sub->adjustSize();
+    const QSize wanted = sub->size();
+    const QSize space = windows.makeRoomFor(QRect(QPoint(0, 0), wanted));
+    sub->resize(std::min(wanted.width(), space.width()), std::min(wanted.height(), space.height()));
+    sub->move(0, 0);
+    sub->show();
+}
+
+void followUndoStack(QUndoStack* stack, QAction* undo, QAction* redo)
+{
+    auto update = [stack, undo, redo] {
+        undo->setEnabled(stack->canUndo());
+        undo->setText(stack->canUndo() ? QStringLiteral("&Undo ") + stack->undoText()
+                                       : QStringLiteral("&Undo"));
+        redo->setEnabled(stack->canRedo());
+        redo->setText(stack->canRedo() ? QStringLiteral("&Redo ") + stack->redoText()
+                                       : QStringLiteral("&Redo"));
+    };
+    QObject::connect(stack, &QUndoStack::indexChanged, undo, update);
+    QObject::connect(stack, &QUndoStack::cleanChanged, undo, update);
+    update();
 }
 
 } // namespace quillary

@@ -14,12 +14,15 @@
 
 class QAbstractButton;
 class QAction;
+class QMdiSubWindow;
 class QMenu;
+class QUndoStack;
 
 namespace quillary {
 
 class DataFile;
 class Dialogs;
+class RecordWindows;
 
 // Line break of the message texts: carriage return, line feed.
 inline const QString kCrLf = QStringLiteral("\r\n");
@@ -39,5 +42,14 @@ inline const QString kSortFailedTitle = QStringLiteral("Sort failed");
 // An option whose caption does not fit its designed width in the font at
 // hand grows into the free space of its frame, as far as the caption needs.
 void fitOptionInFrame(QAbstractButton* option);
+
+// A window of the workspace beside the record window (the register, the
+// mileage log) shown at the top left, as large as its columns want and as
+// far as the workspace can be made to hold it; what does not fit scrolls.
+void showBesideRecords(RecordWindows& windows, QMdiSubWindow* sub);
+
+// The Undo and Redo items follow the stack: enabled when there is a step
+// to take, and named after it ("Undo Delete Trips").
+void followUndoStack(QUndoStack* stack, QAction* undo, QAction* redo);
 
 } // namespace quillary

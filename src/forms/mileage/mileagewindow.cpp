@@ -233,7 +233,7 @@ void MileageWindow::buildFilters()
     textFilter_->setClearButtonEnabled(true);
     row->addWidget(buddyLabel(QStringLiteral("&Year:"), yearFilter_, this));
     row->addWidget(yearFilter_);
-    row->addWidget(buddyLabel(QStringLiteral("&Vehicle:"), vehicleFilter_, this));
+    row->addWidget(buddyLabel(QStringLiteral("Vehi&cle:"), vehicleFilter_, this));
     row->addWidget(vehicleFilter_);
     row->addWidget(buddyLabel(QStringLiteral("&Kind:"), kindFilter_, this));
     row->addWidget(kindFilter_);

@@ -3,6 +3,7 @@
 
 #include "forms/mileage/mileagewindow.h"
 
+#include "forms/common.h"
 #include "forms/csvexport.h"
 #include "forms/mileage/mileagemodel.h"
 #include "forms/mileage/tripimportdialog.h"
@@ -70,15 +71,7 @@ void MileageWindow::buildMenus()
     undoAction_ = command(edit, "mileundo", QStringLiteral("&Undo"), QKeySequence::Undo, &MileageWindow::undo);
     redoAction_ = command(edit, "mileredo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
                           &MileageWindow::redo);
-    auto updateUndo = [this] {
-        undoAction_->setEnabled(undo_->canUndo());
-        undoAction_->setText(undo_->canUndo() ? QStringLiteral("&Undo ") + undo_->undoText() : QStringLiteral("&Undo"));
-        redoAction_->setEnabled(undo_->canRedo());
-        redoAction_->setText(undo_->canRedo() ? QStringLiteral("&Redo ") + undo_->redoText() : QStringLiteral("&Redo"));
-    };
-    connect(undo_, &QUndoStack::indexChanged, this, updateUndo);
-    connect(undo_, &QUndoStack::cleanChanged, this, updateUndo);
-    updateUndo();
+    followUndoStack(undo_, undoAction_, redoAction_);
     addMenuSeparator(edit, QStringLiteral("mileeditsep1"));
     command(edit, "milenew", QStringLiteral("&New Trip"), QKeySequence(Qt::CTRL | Qt::Key_N), &MileageWindow::newTrip);
     command(edit, "miledelete", QStringLiteral("&Delete Trips"), QKeySequence::Delete, &MileageWindow::deleteSelected);

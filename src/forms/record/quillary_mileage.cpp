@@ -3,6 +3,7 @@
 
 #include "forms/record/quillary.h"
 
+#include "forms/common.h"
 #include "forms/mileage/mileagewindow.h"
 #include "mileage/mileagefile.h"
 #include "platform/dialogs.h"
@@ -58,12 +59,7 @@ void Quillary::mileage_Click()
     // another file.
     connect(this, &RecordWindow::fileChanged, this, &Quillary::closeMileage);
     connect(this, &QObject::destroyed, sub, &QObject::deleteLater);
-    sub->adjustSize();
-    const QSize wanted = sub->size();
-    const QSize space = windows_.makeRoomFor(QRect(QPoint(0, 0), wanted));
-    sub->resize(std::min(wanted.width(), space.width()), std::min(wanted.height(), space.height()));
-    sub->move(0, 0);
-    sub->show();
+    showBesideRecords(windows_, sub);
     view->fitColumns();
     windows_.area().setActiveSubWindow(sub);
     view->table()->setFocus(Qt::OtherFocusReason);

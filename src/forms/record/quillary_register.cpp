@@ -3,6 +3,7 @@
 
 #include "forms/record/quillary.h"
 
+#include "forms/common.h"
 #include "forms/register/registerwindow.h"
 #include "platform/menus.h"
 
@@ -52,14 +53,7 @@ void Quillary::register_Click()
         if (register_ == view)
             register_ = nullptr;
     });
-    // As wide as its columns want, as far as the workspace can be made to
-    // hold it; what does not fit scrolls.
-    sub->adjustSize();
-    const QSize wanted = sub->size();
-    const QSize space = windows_.makeRoomFor(QRect(QPoint(0, 0), wanted));
-    sub->resize(std::min(wanted.width(), space.width()), std::min(wanted.height(), space.height()));
-    sub->move(0, 0);
-    sub->show();
+    showBesideRecords(windows_, sub);
     view->fitColumns();
     windows_.area().setActiveSubWindow(sub);
     view->table()->setFocus(Qt::OtherFocusReason);

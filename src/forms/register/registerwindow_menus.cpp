@@ -3,6 +3,7 @@
 
 #include "forms/register/registerwindow.h"
 
+#include "forms/common.h"
 #include "forms/csvexport.h"
 #include "forms/record/quillary.h"
 #include "forms/register/registermodel.h"
@@ -57,17 +58,7 @@ void RegisterWindow::buildMenus()
                           &RegisterWindow::undo);
     redoAction_ = command(edit, "regredo", QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
                           &RegisterWindow::redo);
-    auto updateUndo = [this] {
-        undoAction_->setEnabled(undo_->canUndo());
-        undoAction_->setText(undo_->canUndo() ? QStringLiteral("&Undo ") + undo_->undoText()
-                                              : QStringLiteral("&Undo"));
-        redoAction_->setEnabled(undo_->canRedo());
-        redoAction_->setText(undo_->canRedo() ? QStringLiteral("&Redo ") + undo_->redoText()
-                                              : QStringLiteral("&Redo"));
-    };
-    connect(undo_, &QUndoStack::indexChanged, this, updateUndo);
-    connect(undo_, &QUndoStack::cleanChanged, this, updateUndo);
-    updateUndo();
+    followUndoStack(undo_, undoAction_, redoAction_);
     addMenuSeparator(edit, QStringLiteral("regeditsep1"));
     command(edit, "regcopy", QStringLiteral("&Copy"), QKeySequence::Copy,
             &RegisterWindow::copySelected);
