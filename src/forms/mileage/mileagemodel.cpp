@@ -157,7 +157,7 @@ std::optional<Trip> MileageModel::withText(int row, TripColumnShown column, cons
             *why = reason;
         return std::nullopt;
     };
-    auto reading = [&](std::optional<qint64>& field, const QString& name) -> bool {
+    auto reading = [&](std::optional<qint64>& field) -> bool {
         if (text.isEmpty()) {
             field.reset();
             return true;
@@ -202,15 +202,15 @@ std::optional<Trip> MileageModel::withText(int row, TripColumnShown column, cons
         t.notes = text;
         break;
     case TripColumnShown::OdometerStart:
-        if (!reading(t.odometerStart, QString()))
+        if (!reading(t.odometerStart))
             return refuse(QStringLiteral("\"%1\" is not an odometer reading.").arg(text.left(40)));
         break;
     case TripColumnShown::OdometerEnd:
-        if (!reading(t.odometerEnd, QString()))
+        if (!reading(t.odometerEnd))
             return refuse(QStringLiteral("\"%1\" is not an odometer reading.").arg(text.left(40)));
         break;
     case TripColumnShown::Miles:
-        if (!reading(t.miles, QString()))
+        if (!reading(t.miles))
             return refuse(QStringLiteral("\"%1\" is not a number of miles.").arg(text.left(40)));
         break;
     case TripColumnShown::Value:

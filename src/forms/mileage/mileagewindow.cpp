@@ -506,12 +506,10 @@ void change(MileageLog& log, MileageModel& model, const LogStep& step, bool undo
     }
     case Op::Vehicles:
         log.vehicles = undoing ? step.vehiclesBefore : step.vehiclesAfter;
-        for (std::size_t r = 0; r < step.renamed.size(); ++r) {
-            const QString& to = undoing ? step.renamed[r].first : step.renamed[r].second;
-            for (const int t : step.renamedTrips[r]) {
-                log.trips[std::size_t(t)].vehicle = to;
-                model.tripChanged(t);
-            }
+        for (std::size_t i = 0; i < step.renamedTrips.size(); ++i) {
+            const int t = step.renamedTrips[i];
+            log.trips[std::size_t(t)].vehicle = undoing ? step.namesBefore[i] : step.namesAfter[i];
+            model.tripChanged(t);
         }
         break;
     }

@@ -34,8 +34,10 @@ struct LogStep {
     std::vector<Trip> before;  // Set: the trip as it was; Remove: the trips removed
     std::vector<Trip> after;   // Set: as it is; Insert: the trips added
     std::vector<Vehicle> vehiclesBefore, vehiclesAfter;
-    std::vector<std::pair<QString, QString>> renamed; // Vehicles: old and new names
-    std::vector<std::vector<int>> renamedTrips;       // the trips each rename changed
+    // Vehicles: the trips a new name of their vehicle renamed, and their
+    // vehicle's name as each had it and as it has it now.
+    std::vector<int> renamedTrips;
+    std::vector<QString> namesBefore, namesAfter;
 };
 
 // The mileage log of a record window's file: its trips as a table, in the

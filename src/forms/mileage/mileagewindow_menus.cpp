@@ -31,6 +31,9 @@ const QString kTitle = QStringLiteral("Mileage Log");
 const QString kCsvFilter = QStringLiteral("CSV Files (*.csv *.txt)");
 // The log of ten years of a busy driver is a few megabytes.
 constexpr qint64 kMaxImportSize = 32 * 1024 * 1024;
+// A year of a busy driver is a few thousand trips; the preview shows every
+// row, which for far more would keep the user waiting.
+constexpr int kMaxImportRows = 20000;
 
 QString tripsText(std::size_t n)
 {
@@ -162,14 +165,15 @@ void MileageWindow::editVehicles()
     step.op = LogStep::Op::Vehicles;
     step.vehiclesBefore = log_.vehicles;
     step.vehiclesAfter = dialog.vehicles();
-    for (const auto& [from, to] : dialog.renamed()) {
-        std::vector<int> trips;
-        for (std::size_t i = 0; i < log_.trips.size(); ++i) {
-            if (log_.trips[i].vehicle.compare(from, Qt::CaseInsensitive) == 0)
-                trips.push_back(int(i));
+    for (std::size_t i = 0; i < log_.trips.size(); ++i) {
+        for (const auto& [from, to] : dialog.renamed()) {
+            if (log_.trips[i].vehicle.compare(from, Qt::CaseInsensitive) == 0) {
+                step.renamedTrips.push_back(int(i));
+                step.namesBefore.push_back(log_.trips[i].vehicle);
+                step.namesAfter.push_back(to);
+                break;
+            }
         }
-        step.renamed.emplace_back(from, to);
-        step.renamedTrips.push_back(std::move(trips));
     }
     if (applyStep(step, false))
         pushStep(step, QStringLiteral("Vehicles"));
@@ -194,7 +198,15 @@ void MileageWindow::importTrips()
                         Buttons::Ok, Icon::Exclamation, kTitle);
         return;
     }
-    TripImportDialog preview(readMileageCsv(bytes), log_, QFileInfo(*path).fileName(), this);
+    MileageCsv csv = readMileageCsv(bytes);
+    if (csv.rows.size() > std::size_t(kMaxImportRows) || csv.tooManyRows) {
+        dialogs.message(QStringLiteral("'%1' holds more than %2 rows, more than a file of trips is "
+                                       "read at once. Export a year or less at a time.")
+                            .arg(QDir::toNativeSeparators(*path), QLocale().toString(kMaxImportRows)),
+                        Buttons::Ok, Icon::Exclamation, kTitle);
+        return;
+    }
+    TripImportDialog preview(std::move(csv), log_, QFileInfo(*path).fileName(), this);
     dialogs.runModal(preview);
     if (preview.result() != QDialog::Accepted)
         return;
