@@ -251,17 +251,6 @@ void MileageModel::resetAll()
     endResetModel();
 }
 
-void MileageModel::tripsInserted(int first, int last)
-{
-    beginInsertRows({}, first, last);
-    endInsertRows();
-}
-
-void MileageModel::tripsRemoved(int first, int last)
-{
-    beginRemoveRows({}, first, last);
-    endRemoveRows();
-}
 
 MileageView::MileageView(QObject* parent)
     : QSortFilterProxyModel(parent)

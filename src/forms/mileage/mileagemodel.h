@@ -46,11 +46,14 @@ public:
                                  QString* why) const;
     QString cellText(const Trip& trip, TripColumnShown column) const;
 
-    // The log changed under the model: rows told as they are.
+    // The log changes under the model: a trip changed, all of it anew, and
+    // trips coming or going, told before and after the log changes.
     void tripChanged(int row);
     void resetAll();
-    void tripsInserted(int first, int last);
-    void tripsRemoved(int first, int last);
+    void beginTripsInserted(int first, int last) { beginInsertRows({}, first, last); }
+    void endTripsInserted() { endInsertRows(); }
+    void beginTripsRemoved(int first, int last) { beginRemoveRows({}, first, last); }
+    void endTripsRemoved() { endRemoveRows(); }
 
 signals:
     void refused(const QString& why);

@@ -163,6 +163,11 @@ MileageWindow::MileageWindow(AppState& state, std::shared_ptr<FileDocument> docu
     count_->setObjectName(QStringLiteral("MileageCount"));
     count_->setAccessibleName(QStringLiteral("Trips shown"));
     count_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    vehicles_ = new QLabel(this);
+    vehicles_->setObjectName(QStringLiteral("MileageVehicles"));
+    vehicles_->setAccessibleName(QStringLiteral("Miles of each vehicle"));
+    vehicles_->setWordWrap(true);
+    vehicles_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     warnings_ = new QLabel(this);
     warnings_->setObjectName(QStringLiteral("MileageWarnings"));
     warnings_->setAccessibleName(QStringLiteral("Warnings"));
@@ -175,15 +180,14 @@ MileageWindow::MileageWindow(AppState& state, std::shared_ptr<FileDocument> docu
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(table_, 1);
     layout->addWidget(count_);
+    layout->addWidget(vehicles_);
     layout->addWidget(warnings_);
     layout->addWidget(message_);
     buildMenus();
 
     connect(model_, &MileageModel::refused, message_, &QLabel::setText);
-    connect(view_, &QAbstractItemModel::rowsInserted, this, &MileageWindow::updateCount);
-    connect(view_, &QAbstractItemModel::rowsRemoved, this, &MileageWindow::updateCount);
-    connect(view_, &QAbstractItemModel::modelReset, this, &MileageWindow::updateCount);
-    connect(view_, &QAbstractItemModel::layoutChanged, this, &MileageWindow::updateCount);
+    // The count line follows each step and each filter as they are done
+    // (applyStep, applyFilters); a sort changes nothing it says.
     // Another program's change, found when the log is next looked at: shown
     // once control is back in the event loop, never in the middle of a step.
     connect(mileage_, &MileageDocument::changed, this, [this] {
@@ -426,6 +430,21 @@ void MileageWindow::updateCount()
                         .arg(trips, locale.toString(qlonglong(log_.trips.size())),
                              milesPhrase(miles, locale), moneyText(value, locale)));
     const int year = shownYear();
+    // Each vehicle's year as Schedule C Part IV asks it.
+    QStringList vehicles;
+    if (year) {
+        for (const VehicleYearMiles& v : vehicleYears(log_, year)) {
+            const std::optional<qint64> other = v.other();
+            vehicles << QStringLiteral("%1: business %2, commuting %3, other %4")
+                            .arg(v.vehicle.isEmpty() ? QStringLiteral("(no vehicle)") : v.vehicle,
+                                 milesFigure(v.business(), locale), milesFigure(v.commuting(), locale),
+                                 other ? milesFigure(*other, locale) : QStringLiteral("(no odometer readings)"));
+        }
+    }
+    vehicles_->setText(vehicles.isEmpty() ? QString()
+                                          : QStringLiteral("Miles in %1 by vehicle: ").arg(year)
+                           + vehicles.join(QStringLiteral("; ")));
+    vehicles_->setVisible(!vehicles.isEmpty());
     QStringList warnings = year ? mileageWarnings(log_, year) : QStringList();
     if (year) {
         if (const QString caution = rates.yearCaution(year); !caution.isEmpty())
@@ -489,17 +508,33 @@ void change(MileageLog& log, MileageModel& model, const LogStep& step, bool undo
     case Op::Insert:
     case Op::Remove: {
         const std::vector<Trip>& trips = step.op == Op::Insert ? step.after : step.before;
+        // By runs of neighbouring rows (an import is one run at the end), so
+        // that the view hears of a thousand trips once, not a thousand times.
+        // Inserted in ascending order, each at its final place; removed
+        // from the last run back, so that the places before stay valid.
+        std::vector<std::pair<std::size_t, std::size_t>> runs; // [first, end) in step.rows
+        for (std::size_t i = 0; i < step.rows.size();) {
+            std::size_t j = i + 1;
+            while (j < step.rows.size() && step.rows[j] == step.rows[j - 1] + 1)
+                ++j;
+            runs.emplace_back(i, j);
+            i = j;
+        }
         if (inserting) {
-            for (std::size_t i = 0; i < step.rows.size(); ++i) {
-                const int row = step.rows[i];
-                log.trips.insert(log.trips.begin() + row, trips[i]);
-                model.tripsInserted(row, row);
+            for (const auto& [i, j] : runs) {
+                const int first = step.rows[i];
+                model.beginTripsInserted(first, first + int(j - i) - 1);
+                log.trips.insert(log.trips.begin() + first, trips.begin() + qsizetype(i),
+                                 trips.begin() + qsizetype(j));
+                model.endTripsInserted();
             }
         } else {
-            for (std::size_t i = step.rows.size(); i-- > 0;) {
-                const int row = step.rows[i];
-                log.trips.erase(log.trips.begin() + row);
-                model.tripsRemoved(row, row);
+            for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+                const int first = step.rows[run->first];
+                const int count = int(run->second - run->first);
+                model.beginTripsRemoved(first, first + count - 1);
+                log.trips.erase(log.trips.begin() + first, log.trips.begin() + first + count);
+                model.endTripsRemoved();
             }
         }
         break;

@@ -133,6 +133,7 @@ private:
     QComboBox* kindFilter_ = nullptr;
     QLineEdit* textFilter_ = nullptr;
     QLabel* count_ = nullptr;
+    QLabel* vehicles_ = nullptr;
     QLabel* warnings_ = nullptr;
     QLabel* message_ = nullptr;
     QUndoStack* undo_ = nullptr;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -168,6 +169,36 @@ private slots:
         m->redo();
         QCOMPARE(logBytes(), edited);
         QCOMPARE(m->undoStack()->undoText(), QStringLiteral("Edit"));
+    }
+
+    // Trips apart from each other deleted in one step, the view sorted and
+    // filtered meanwhile; Undo puts each back at its place.
+    void scatteredTripsDeletedAndPutBack()
+    {
+        MileageLog log = sampleLog();
+        log.trips.push_back(trip(4, "Client C", 40));
+        log.trips.push_back(trip(5, "Client D", 50));
+        MileageWindow* m = open(&log);
+        const QByteArray before = logBytes();
+        m->table()->sortByColumn(int(TripColumnShown::Date), Qt::DescendingOrder);
+        m->findChild<QLineEdit*>(QStringLiteral("MileageTextFilter"))->setText(QStringLiteral("client"));
+        QItemSelection selection;
+        for (const int row : {0, 3}) {
+            const QModelIndex at = m->view()->mapFromSource(m->model()->index(row, 0));
+            selection.select(at, at);
+        }
+        m->table()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        env_->dialogs.answerMessage(Answer::Yes); // two trips: asked first
+        m->deleteSelected();
+        QCOMPARE(m->log().trips.size(), std::size_t(3));
+        QCOMPARE(m->log().trips[0].to, QStringLiteral("Client A"));
+        QCOMPARE(m->log().trips[2].to, QStringLiteral("Client D"));
+        QCOMPARE(m->view()->rowCount(), 2);
+        m->undo();
+        QCOMPARE(logBytes(), before);
+        QCOMPARE(m->view()->rowCount(), 4);
+        m->redo();
+        QCOMPARE(m->log().trips.size(), std::size_t(3));
     }
 
     void vehiclesRenamedWithTheirTrips()
