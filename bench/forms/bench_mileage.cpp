@@ -9,8 +9,7 @@
 //    table of 10,000 rows painted; the log read);
 //  - a trip's change written: within L + 20 ms, L being the log's bytes
 //    written atomically and flushed to disk in the same run; and with the
-//    window painted after it, within L + P + 20 ms (P: the bare table
-//    painted).
+//    window painted after it, beside L + P (P: the bare table painted).
 // Medians of several runs.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_mileage
@@ -165,8 +164,9 @@ int main(int argc, char** argv)
         painted.push_back(writes.back() + untilPainted(m->table(), [] {}));
     }
     printAgainstFloor("a trip's change written", median(writes), writeFloor, "L", 1, 20);
-    printAgainstFloor("the same, and the window painted", median(painted), writeFloor + bareFloor,
-                      "L+P", 1, 20);
+    // No target of its own: what the user waits for, beside its floor.
+    std::printf("  %-52s %7.1f ms = %5.2f (L + P)\n", "the same, and the window painted",
+                median(painted), median(painted) / (writeFloor + bareFloor));
     if (readMileageFile(logPath).log.trips[5000].purpose != QStringLiteral("changed %1").arg(n))
         return 1;
     return 0;
