@@ -152,7 +152,7 @@ MileageWindow::MileageWindow(AppState& state, std::shared_ptr<FileDocument> docu
         step.after = {after};
         if (!applyStep(step, false))
             return QStringLiteral("The change was not written.");
-        pushStep(step, QStringLiteral("Edit"));
+        pushStep(step, QStringLiteral("Edit Trip"));
         return {};
     });
     view_ = new MileageView(this);

@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(logBytes(), original);
         m->redo();
         QCOMPARE(logBytes(), edited);
-        QCOMPARE(m->undoStack()->undoText(), QStringLiteral("Edit"));
+        QCOMPARE(m->undoStack()->undoText(), QStringLiteral("Edit Trip"));
     }
 
     // Trips apart from each other deleted in one step, the view sorted and
