@@ -155,8 +155,8 @@ QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRec
                        .arg(first);
     }
 
-    // Publication 463, chapter 4: the standard rate is not for five or more
-    // cars used for business at the same time.
+    // Publication 463, chapter 4, and Rev. Proc. 2019-46: the standard rate
+    // is not for five or more cars used for business at the same time.
     std::map<QDate, std::set<QString>> byDay;
     int noPurpose = 0;
     for (const Trip& trip : log.trips) {
