@@ -68,6 +68,7 @@ public:
             return box;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->setObjectName(QStringLiteral("TripCellEditor"));
         editor->setAccessibleName(tripCaption(column));
         return editor;
     }

@@ -108,6 +108,8 @@ TripImportDialog::TripImportDialog(MileageCsv csv, const MileageLog& log, const 
     layout->addWidget(count_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("TripImportButtons"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("TripImportCancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
     import_ = buttons->addButton(QStringLiteral("&Import"), QDialogButtonBox::AcceptRole);
     import_->setObjectName(QStringLiteral("TripImportOk"));
     import_->setAccessibleName(QStringLiteral("Import"));

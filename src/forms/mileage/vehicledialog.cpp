@@ -116,6 +116,10 @@ VehicleDialog::VehicleDialog(const std::vector<Vehicle>& vehicles, int year, QWi
     columns->addLayout(right, 5);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("VehicleButtons"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("VehicleOk"));
+    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("VehicleCancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
     auto* layout = new QVBoxLayout(this);
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("VehicleProblem"));

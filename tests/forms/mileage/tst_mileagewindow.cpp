@@ -262,6 +262,28 @@ private slots:
         QCOMPARE(logBytes(), once);
     }
 
+    // Save File As takes the log along byte for byte; the window on the old
+    // name's log closes, and opens again on the new one's.
+    void saveAsTakesTheLogAlong()
+    {
+        const MileageLog log = sampleLog();
+        MileageWindow* m = open(&log);
+        QVERIFY(m);
+        Quillary* w = qobject_cast<Quillary*>(env_->windows.windowFor(data_));
+        QVERIFY(w);
+        const QString copy = env_->path(QStringLiteral("copy.dat"));
+        env_->dialogs.answerSaveFile(copy);
+        action(w, "safil")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w->presfile, copy);
+        QCOMPARE(fileContents(mileagePath(copy)), encodeMileage(log));
+        QVERIFY(!w->mileageWindow());
+        action(w, "mileage")->trigger();
+        QVERIFY(w->mileageWindow());
+        QCOMPARE(w->mileageWindow()->log(), log);
+        QVERIFY(w->mileageWindow()->windowTitle().endsWith(QStringLiteral("copy.dat")));
+    }
+
     void damagedLogIsKept()
     {
         writeBytes(logPath(), "{\"format\": \"quillary-mileage\", \"version\": 7}");
