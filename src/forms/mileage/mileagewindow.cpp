@@ -565,8 +565,9 @@ bool MileageWindow::applyStep(const LogStep& step, bool undoing)
         // A trip changed in place keeps its row until the view is sorted or
         // filtered again, as a cell being worked on should not jump away;
         // trips that came or went are placed at once.
+        // The year and vehicle lists take in a new year or name at once.
+        fillFilters();
         if (step.op != LogStep::Op::Set) {
-            fillFilters();
             applyFilters();
             view_->invalidate();
         }
