@@ -61,6 +61,9 @@ public:
     // Reads the log; false (the user was told) when the window cannot show it.
     bool load();
     const QList<QMenu*>& menus() const override { return menus_; }
+    // The record window's Window menu, shown among this window's menus
+    // before Help: the same list of open windows.
+    void showWindowMenu(QMenu* menu);
     QSize sizeHint() const override;
     // Narrows the columns of text, as far as their captions allow, where
     // the window is narrower than they want (a small screen).

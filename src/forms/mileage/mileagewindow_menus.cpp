@@ -93,6 +93,12 @@ void MileageWindow::buildMenus()
     menus_ = {file, edit, vehicles, helpMenu};
 }
 
+void MileageWindow::showWindowMenu(QMenu* menu)
+{
+    if (menu && !menus_.contains(menu))
+        menus_.insert(menus_.size() - 1, menu);
+}
+
 void MileageWindow::newTrip()
 {
     Trip trip;

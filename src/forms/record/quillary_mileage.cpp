@@ -43,6 +43,7 @@ void Quillary::mileage_Click()
         state_.documents ? state_.documents->open(QFileInfo(presfile).absoluteFilePath())
                          : std::make_shared<FileDocument>(QFileInfo(presfile).absoluteFilePath());
     auto* view = new MileageWindow(state_, std::move(doc));
+    view->showWindowMenu(windowMenu_);
     QMdiSubWindow* sub = windows_.area().addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(QStringLiteral("MileageSubWindow"));

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QUndoStack>
@@ -99,6 +100,10 @@ private slots:
         const MileageLog log = sampleLog();
         MileageWindow* m = open(&log);
         QVERIFY(m);
+        QStringList menus;
+        for (const QMenu* menu : m->menus())
+            menus << menu->objectName();
+        QCOMPARE(menus, (QStringList{"milefile", "mileedit", "milevehicles", "windo", "milehelp"}));
         QCOMPARE(m->model()->rowCount(), 3);
         QCOMPARE(m->model()->index(1, int(TripColumnShown::Value)).data().toString(), QStringLiteral("21.35"));
         auto* count = m->findChild<QLabel*>(QStringLiteral("MileageCount"));
