@@ -10,6 +10,7 @@
 
 #include "platform/menus.h"
 
+#include <QKeySequence>
 #include <QString>
 
 class QAbstractButton;
@@ -47,6 +48,22 @@ void fitOptionInFrame(QAbstractButton* option);
 // mileage log) shown at the top left, as large as its columns want and as
 // far as the workspace can be made to hold it; what does not fit scrolls.
 void showBesideRecords(RecordWindows& windows, QMdiSubWindow* sub);
+
+// A command of a window's own menu: with a key, the window's own too, so
+// that the key works whether its menus are on show or not (only the active
+// window's answers).
+template <typename Window, typename Slot>
+QAction* addWindowCommand(Window* window, QMenu* menu, const char* name, const QString& caption,
+                          const QKeySequence& key, Slot slot)
+{
+    QAction* action = addMenuItem(menu, QString::fromLatin1(name), caption);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        window->addAction(action);
+    }
+    QObject::connect(action, &QAction::triggered, window, slot);
+    return action;
+}
 
 // The Undo and Redo items follow the stack: enabled when there is a step
 // to take, and named after it ("Undo Delete Trips").

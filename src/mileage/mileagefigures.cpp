@@ -100,10 +100,15 @@ std::vector<VehicleYearMiles> vehicleYears(const MileageLog& log, int year)
 
 QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRecorded)
 {
+    return mileageWarnings(log, year, carExpensesRecorded, vehicleYears(log, year));
+}
+
+QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRecorded,
+                            const std::vector<VehicleYearMiles>& vehicles)
+{
     QStringList out;
     const QLocale locale;
     const YearSpan span(year);
-    const std::vector<VehicleYearMiles> vehicles = vehicleYears(log, year);
     qint64 business = 0;
     for (const VehicleYearMiles& v : vehicles)
         business += v.business();
@@ -235,11 +240,12 @@ MileageOnForms mileageOnForms(const MileageLog& log, int year, const MileageRate
             break;
         }
     }
-    for (VehicleYearMiles& v : vehicleYears(log, year)) {
+    std::vector<VehicleYearMiles> vehicles = vehicleYears(log, year);
+    out.warnings = mileageWarnings(log, year, carExpensesRecorded, vehicles);
+    for (VehicleYearMiles& v : vehicles) {
         if (v.business() > 0 || v.commuting() > 0 || v.total)
             out.vehicles.push_back(std::move(v));
     }
-    out.warnings = mileageWarnings(log, year, carExpensesRecorded);
     return out;
 }
 

@@ -46,6 +46,9 @@ std::vector<VehicleYearMiles> vehicleYears(const MileageLog& log, int year);
 // words, one a line. carExpensesRecorded: the year has records of car and
 // truck expenses (business miles are claimed, so a log is wanted).
 QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRecorded = false);
+// The same with the year's vehicles as vehicleYears(log, year) gave them.
+QStringList mileageWarnings(const MileageLog& log, int year, bool carExpensesRecorded,
+                            const std::vector<VehicleYearMiles>& vehicles);
 
 // A year's log on the forms.
 struct MileageOnForms {

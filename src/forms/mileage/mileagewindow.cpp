@@ -4,6 +4,7 @@
 #include "forms/mileage/mileagewindow.h"
 
 #include "forms/mileage/mileagemodel.h"
+#include "forms/tableviews.h"
 #include "mileage/mileagefigures.h"
 #include "platform/dialogs.h"
 #include "reports/figures.h"
@@ -96,34 +97,6 @@ public:
 
 private:
     const MileageLog& log_;
-};
-
-// One step of the log on the undo stack. The step was written before it
-// was pushed, so the first redo() only moves the stack.
-class LogCommand final : public QUndoCommand {
-public:
-    LogCommand(MileageWindow& window, LogStep step, const QString& text)
-        : QUndoCommand(text)
-        , window_(window)
-        , step_(std::move(step))
-    {
-    }
-    void undo() override { ok_ = window_.applyStep(step_, true); }
-    void redo() override
-    {
-        if (first_) {
-            first_ = false;
-            return;
-        }
-        ok_ = window_.applyStep(step_, false);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    MileageWindow& window_;
-    LogStep step_;
-    bool first_ = true;
-    bool ok_ = true;
 };
 
 } // namespace
@@ -258,21 +231,8 @@ void MileageWindow::buildTable()
     table_->setAccessibleName(QStringLiteral("Trips"));
     table_->setModel(view_);
     table_->setItemDelegate(new TripDelegate(log_, this));
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked
-                            | QAbstractItemView::AnyKeyPressed);
-    table_->setTabKeyNavigation(false);
-    table_->setWordWrap(false);
-    QHeaderView* rows = table_->verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    setUpRowTable(table_);
     QHeaderView* header = table_->horizontalHeader();
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    header->setSortIndicatorShown(true);
-    header->setSectionsClickable(true);
-    table_->setSortingEnabled(true);
     const QFontMetrics m = table_->fontMetrics();
     const int digit = m.horizontalAdvance(QLatin1Char('0'));
     const int n = m.horizontalAdvance(QLatin1Char('n'));
@@ -288,41 +248,24 @@ void MileageWindow::buildTable()
 
 QSize MileageWindow::sizeHint() const
 {
-    const QMargins margins = layout()->contentsMargins();
-    const int width = table_->horizontalHeader()->length() + 2 * table_->frameWidth()
-        + table_->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
-    return {std::max(width, layout()->minimumSize().width()),
-            table_->verticalHeader()->defaultSectionSize() * 20 + 180};
+    return rowTableWindowSize(this, table_, 20, 180);
 }
 
 void MileageWindow::fitColumns()
 {
     QHeaderView* header = table_->horizontalHeader();
+    const QFontMetrics m = table_->fontMetrics();
     // The notes stretch to the table's edge: what counts is the room the
     // columns before them want.
     const int notes = header->sectionSize(int(TripColumnShown::Notes));
-    const int least = table_->fontMetrics().horizontalAdvance(tripCaption(TripColumnShown::Notes)) + 24;
-    int excess = header->length() - notes + least - table_->viewport()->width();
-    if (excess <= 0)
-        return;
+    const int least = m.horizontalAdvance(tripCaption(TripColumnShown::Notes)) + 24;
     // The places and the purpose vary most in length, then the vehicle.
-    const TripColumnShown narrowed[] = {TripColumnShown::From, TripColumnShown::To,
-                                        TripColumnShown::Purpose, TripColumnShown::Vehicle};
-    auto floorOf = [this](TripColumnShown c) {
-        const QFontMetrics m = table_->fontMetrics();
-        return std::max(m.horizontalAdvance(tripCaption(c)) + 24, m.horizontalAdvance(QLatin1Char('n')) * 8);
-    };
-    int spare = 0;
-    for (const TripColumnShown c : narrowed)
-        spare += std::max(0, header->sectionSize(int(c)) - floorOf(c));
-    if (spare <= 0)
-        return;
-    const int taken = std::min(excess, spare);
-    for (const TripColumnShown c : narrowed) {
-        const int size = header->sectionSize(int(c));
-        const int give = std::max(0, size - floorOf(c));
-        header->resizeSection(int(c), size - int(qint64(give) * taken / spare) - 1);
-    }
+    std::vector<NarrowedColumn> columns;
+    for (const TripColumnShown c : {TripColumnShown::From, TripColumnShown::To,
+                                    TripColumnShown::Purpose, TripColumnShown::Vehicle})
+        columns.push_back({int(c), std::max(m.horizontalAdvance(tripCaption(c)) + 24,
+                                            m.horizontalAdvance(QLatin1Char('n')) * 8)});
+    narrowColumns(header, header->length() - notes + least - table_->viewport()->width(), columns);
 }
 
 bool MileageWindow::load()
@@ -433,8 +376,10 @@ void MileageWindow::updateCount()
     const int year = shownYear();
     // Each vehicle's year as Schedule C Part IV asks it.
     QStringList vehicles;
+    const std::vector<VehicleYearMiles> years = year ? vehicleYears(log_, year)
+                                                     : std::vector<VehicleYearMiles>();
     if (year) {
-        for (const VehicleYearMiles& v : vehicleYears(log_, year)) {
+        for (const VehicleYearMiles& v : years) {
             const std::optional<qint64> other = v.other();
             vehicles << QStringLiteral("%1: business %2, commuting %3, other %4")
                             .arg(v.vehicle.isEmpty() ? QStringLiteral("(no vehicle)") : v.vehicle,
@@ -446,205 +391,13 @@ void MileageWindow::updateCount()
                                           : QStringLiteral("Miles in %1 by vehicle: ").arg(year)
                            + vehicles.join(QStringLiteral("; ")));
     vehicles_->setVisible(!vehicles.isEmpty());
-    QStringList warnings = year ? mileageWarnings(log_, year) : QStringList();
+    QStringList warnings = year ? mileageWarnings(log_, year, false, years) : QStringList();
     if (year) {
         if (const QString caution = rates.yearCaution(year); !caution.isEmpty())
             warnings.prepend(caution);
     }
     warnings_->setText(warnings.isEmpty() ? QString() : QStringLiteral("Check: ") + warnings.join(QStringLiteral("\nCheck: ")));
     warnings_->setVisible(!warnings.isEmpty());
-}
-
-bool MileageWindow::mayWrite()
-{
-    if (status_ != MileageStatus::Ok && status_ != MileageStatus::Missing) {
-        state_.platform.dialogs.message(
-            QStringLiteral("The mileage log '%1' cannot be read, so nothing is written over it: %2.")
-                .arg(QDir::toNativeSeparators(mileage_->path()), problems_.value(0)),
-            Buttons::Ok, Icon::Exclamation, kTitle);
-        return false;
-    }
-    if (problems_.isEmpty() || problemsAccepted_)
-        return true;
-    const QString keep = mileage_->path() + QStringLiteral(".damaged");
-    const Answer answer = state_.platform.dialogs.message(
-        QStringLiteral("Some of the mileage log could not be read:\n%1\n\nWriting the log leaves "
-                       "that out. The file as it is now is kept as '%2'. Write the log?")
-            .arg(problems_.mid(0, 5).join(u'\n'), QDir::toNativeSeparators(keep)),
-        Buttons::YesNo, Icon::Exclamation, kTitle);
-    if (answer != Answer::Yes)
-        return false;
-    QString error;
-    if (!state_.platform.files.copyFile(mileage_->path(), keep, &error)) {
-        state_.platform.dialogs.message(
-            QStringLiteral("The mileage log could not be kept as '%1', so nothing was written: %2")
-                .arg(QDir::toNativeSeparators(keep), error),
-            Buttons::Ok, Icon::Exclamation, kTitle);
-        return false;
-    }
-    problemsAccepted_ = true;
-    return true;
-}
-
-bool MileageWindow::writeLog(QString* error)
-{
-    writing_ = true;
-    const bool ok = mileage_->write(state_.platform.files, log_, error);
-    writing_ = false;
-    return ok;
-}
-
-namespace {
-
-// The log with a step made or taken back; the model told row by row.
-void change(MileageLog& log, MileageModel& model, const LogStep& step, bool undoing)
-{
-    using Op = LogStep::Op;
-    const bool inserting = (step.op == Op::Insert) != undoing;
-    switch (step.op) {
-    case Op::Set:
-        log.trips[std::size_t(step.rows.front())] = undoing ? step.before.front() : step.after.front();
-        model.tripChanged(step.rows.front());
-        break;
-    case Op::Insert:
-    case Op::Remove: {
-        const std::vector<Trip>& trips = step.op == Op::Insert ? step.after : step.before;
-        // By runs of neighbouring rows (an import is one run at the end), so
-        // that the view hears of a thousand trips once, not a thousand times.
-        // Inserted in ascending order, each at its final place; removed
-        // from the last run back, so that the places before stay valid.
-        std::vector<std::pair<std::size_t, std::size_t>> runs; // [first, end) in step.rows
-        for (std::size_t i = 0; i < step.rows.size();) {
-            std::size_t j = i + 1;
-            while (j < step.rows.size() && step.rows[j] == step.rows[j - 1] + 1)
-                ++j;
-            runs.emplace_back(i, j);
-            i = j;
-        }
-        if (inserting) {
-            for (const auto& [i, j] : runs) {
-                const int first = step.rows[i];
-                model.beginTripsInserted(first, first + int(j - i) - 1);
-                log.trips.insert(log.trips.begin() + first, trips.begin() + qsizetype(i),
-                                 trips.begin() + qsizetype(j));
-                model.endTripsInserted();
-            }
-        } else {
-            for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-                const int first = step.rows[run->first];
-                const int count = int(run->second - run->first);
-                model.beginTripsRemoved(first, first + count - 1);
-                log.trips.erase(log.trips.begin() + first, log.trips.begin() + first + count);
-                model.endTripsRemoved();
-            }
-        }
-        break;
-    }
-    case Op::Vehicles:
-        log.vehicles = undoing ? step.vehiclesBefore : step.vehiclesAfter;
-        for (std::size_t i = 0; i < step.renamedTrips.size(); ++i) {
-            const int t = step.renamedTrips[i];
-            log.trips[std::size_t(t)].vehicle = undoing ? step.namesBefore[i] : step.namesAfter[i];
-            model.tripChanged(t);
-        }
-        break;
-    }
-}
-
-} // namespace
-
-bool MileageWindow::applyStep(const LogStep& step, bool undoing)
-{
-    if (!mayWrite())
-        return false;
-    // The view keeps its order and filter as they are while the step goes
-    // in; rows are placed anew once it is done.
-    change(log_, *model_, step, undoing);
-    QString error;
-    if (writeLog(&error)) {
-        // A trip changed in place keeps its row until the view is sorted or
-        // filtered again, as a cell being worked on should not jump away;
-        // trips that came or went are placed at once.
-        // The year and vehicle lists take in a new year or name at once.
-        fillFilters();
-        if (step.op != LogStep::Op::Set) {
-            applyFilters();
-            view_->invalidate();
-        }
-        updateCount();
-        return true;
-    }
-    change(log_, *model_, step, !undoing);
-    if (step.op != LogStep::Op::Set)
-        view_->invalidate();
-    updateCount();
-    state_.platform.dialogs.message(QStringLiteral("The mileage log could not be written; it is as "
-                                                   "it was: %1")
-                                        .arg(error),
-                                    Buttons::Ok, Icon::Exclamation, kTitle);
-    return false;
-}
-
-void MileageWindow::pushStep(const LogStep& step, const QString& text)
-{
-    undo_->push(new LogCommand(*this, step, text));
-    message_->setText(QStringLiteral("Written: %1.").arg(text));
-}
-
-void MileageWindow::undo()
-{
-    if (!undo_->canUndo())
-        return;
-    auto* command = static_cast<const LogCommand*>(undo_->command(undo_->index() - 1));
-    const QString text = command->text();
-    undo_->undo();
-    if (!command->ok()) {
-        // The log on the disk is as the step left it, and so is the window.
-        undo_->clear();
-        message_->setText(QStringLiteral("Undo failed: nothing was changed, and Undo starts afresh."));
-        return;
-    }
-    message_->setText(QStringLiteral("Undone: %1.").arg(text));
-}
-
-void MileageWindow::redo()
-{
-    if (!undo_->canRedo())
-        return;
-    auto* command = static_cast<const LogCommand*>(undo_->command(undo_->index()));
-    const QString text = command->text();
-    undo_->redo();
-    if (!command->ok()) {
-        undo_->clear();
-        message_->setText(QStringLiteral("Redo failed: nothing was changed, and Undo starts afresh."));
-        return;
-    }
-    message_->setText(QStringLiteral("Done again: %1.").arg(text));
-}
-
-std::vector<int> MileageWindow::selectedTrips() const
-{
-    std::vector<int> rows;
-    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
-        rows.push_back(view_->mapToSource(index).row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-void MileageWindow::selectTrips(const std::vector<int>& rows)
-{
-    QItemSelection selection;
-    for (const int row : rows) {
-        const QModelIndex at = view_->mapFromSource(model_->index(row, 0));
-        if (at.isValid())
-            selection.select(at, at.siblingAtColumn(kTripColumnsShown - 1));
-    }
-    table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (!rows.empty()) {
-        const QModelIndex first = view_->mapFromSource(model_->index(rows.front(), 0));
-        table_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-        table_->scrollTo(first);
-    }
 }
 
 void MileageWindow::closeEvent(QCloseEvent* event)

@@ -47,9 +47,9 @@ struct LogStep {
 // one step that Undo takes back. The log is the file's document's, shared
 // with the summary, which shows its figures on the forms.
 //
-//   mileagewindow.cpp        the window, its filters and the count line;
-//                            the changes, written and undone
-//   mileagewindow_menus.cpp  the menus and their commands
+//   mileagewindow.cpp          the window, its filters and the count line
+//   mileagewindow_changes.cpp  the changes, written and undone
+//   mileagewindow_menus.cpp    the menus and their commands
 class MileageWindow final : public WorkspaceWindow {
     Q_OBJECT
 public:

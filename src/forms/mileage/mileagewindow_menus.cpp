@@ -46,13 +46,7 @@ void MileageWindow::buildMenus()
 {
     auto command = [this](QMenu* menu, const char* name, const QString& caption,
                           const QKeySequence& key, auto slot) {
-        QAction* action = addMenuItem(menu, QString::fromLatin1(name), caption);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            addAction(action);
-        }
-        connect(action, &QAction::triggered, this, slot);
-        return action;
+        return addWindowCommand(this, menu, name, caption, key, slot);
     };
     auto* file = new QMenu(QStringLiteral("&File"), this);
     file->setObjectName(QStringLiteral("milefile"));

@@ -6,6 +6,7 @@
 #include "forms/record/quillary.h"
 #include "forms/register/registerdelegate.h"
 #include "forms/register/registermodel.h"
+#include "forms/tableviews.h"
 #include "platform/dialogs.h"
 #include "records/categories.h"
 #include "tax/summary.h"
@@ -250,22 +251,8 @@ void RegisterWindow::buildTable()
     table_->setItemDelegate(delegate_);
     connect(delegate_, &RegisterDelegate::refused, this,
             [this](const QString& why) { status_->setText(why); });
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked
-                            | QAbstractItemView::AnyKeyPressed);
-    // Tab leaves the table for the next control, as everywhere else.
-    table_->setTabKeyNavigation(false);
-    table_->setWordWrap(false);
-    table_->verticalHeader()->hide();
-    QHeaderView* rows = table_->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    setUpRowTable(table_);
     QHeaderView* header = table_->horizontalHeader();
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    header->setSortIndicatorShown(true);
-    header->setSectionsClickable(true);
-    table_->setSortingEnabled(true);
     // Widths from the font, never from the rows: on 32,767 rows measuring
     // the contents would cost more than opening the window.
     const QFontMetrics metrics = table_->fontMetrics();
@@ -294,11 +281,7 @@ void RegisterWindow::buildTable()
 
 QSize RegisterWindow::sizeHint() const
 {
-    const QMargins margins = layout()->contentsMargins();
-    const int width = table_->horizontalHeader()->length() + 2 * table_->frameWidth()
-        + table_->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
-    return {std::max(width, layout()->minimumSize().width()),
-            table_->verticalHeader()->defaultSectionSize() * 24 + 160};
+    return rowTableWindowSize(this, table_, 24, 160);
 }
 
 void RegisterWindow::fitColumns()
@@ -318,18 +301,10 @@ void RegisterWindow::fitColumns()
         {RegisterColumn::Description, RegisterColumn::Party, RegisterColumn::Type},
         {RegisterColumn::PayMethod}};
     for (const std::vector<RegisterColumn>& narrowed : rounds) {
-        int spare = 0;
+        std::vector<NarrowedColumn> columns;
         for (RegisterColumn column : narrowed)
-            spare += std::max(0, header->sectionSize(int(column)) - least(column));
-        if (spare <= 0)
-            continue;
-        const int taken = std::min(excess, spare);
-        for (RegisterColumn column : narrowed) {
-            const int size = header->sectionSize(int(column));
-            const int give = std::max(0, size - least(column));
-            header->resizeSection(int(column), size - int(qint64(give) * taken / spare) - 1);
-        }
-        excess -= taken;
+            columns.push_back({int(column), least(column)});
+        excess = narrowColumns(header, excess, columns);
         if (excess <= 0)
             return;
     }

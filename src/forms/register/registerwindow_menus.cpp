@@ -29,15 +29,7 @@ void RegisterWindow::buildMenus()
 {
     auto command = [this](QMenu* menu, const char* name, const QString& caption,
                           const QKeySequence& key, auto slot) {
-        QAction* action = addMenuItem(menu, QString::fromLatin1(name), caption);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            // The window's own too, so the key works whether its menus are
-            // on show or not; only the active window's answers.
-            addAction(action);
-        }
-        connect(action, &QAction::triggered, this, slot);
-        return action;
+        return addWindowCommand(this, menu, name, caption, key, slot);
     };
 
     auto* file = new QMenu(QStringLiteral("&File"), this);

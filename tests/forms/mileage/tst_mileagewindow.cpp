@@ -239,13 +239,14 @@ private slots:
                         "1/7/2025 09:00,1/7/2025 09:30,Personal,Home,Gym,4,0,0,0,0,Van,,\n"
                         "Totals,,,,,16.3,8.61,0,0,8.61,,,\n");
         env_->dialogs.answerOpenFile(csv);
-        env_->dialogs.answerModal([](QDialog& dialog) {
+        const QString log = logPath();
+        env_->dialogs.answerModal([log](QDialog& dialog) {
             auto& preview = static_cast<TripImportDialog&>(dialog);
             QCOMPARE(preview.plan().size(), std::size_t(3));
             QCOMPARE(preview.rows()->item(0, 1)->text(), QStringLiteral("New trip"));
             QCOMPARE(preview.rows()->item(1, 1)->text(), QStringLiteral("Personal: not imported"));
             QCOMPARE(preview.rows()->item(2, 1)->text(), QStringLiteral("Not a trip: the file's totals"));
-            QVERIFY(!QFileInfo::exists(mileagePath(QStringLiteral("x")))); // nothing written meanwhile
+            QVERIFY(!QFileInfo::exists(log)); // nothing written while the preview is open
             dialog.accept();
         });
         env_->dialogs.answerMessage(Answer::Ok);
