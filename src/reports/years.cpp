@@ -47,3 +47,12 @@ std::optional<int> YearReader::operator()(const TaxRecord& record) const
 }
 
 } // namespace quillary
+
+namespace quillary {
+
+std::optional<QDate> YearReader::date(const TaxRecord& record) const
+{
+    return readDateField(readDate_, record.fieldBytes(Field::Date));
+}
+
+} // namespace quillary

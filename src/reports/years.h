@@ -36,6 +36,8 @@ public:
     explicit YearReader(const QLocale& locale = QLocale());
     // None when the date field is not a date.
     std::optional<int> operator()(const TaxRecord& record) const;
+    // The whole date; none when the date field is not a date.
+    std::optional<QDate> date(const TaxRecord& record) const;
 
 private:
     DateReader readDate_;

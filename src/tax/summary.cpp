@@ -38,11 +38,13 @@ DatedRecords::DatedRecords(std::vector<TaxRecord> records, const QLocale& locale
 {
     YearReader readYear(locale);
     yearOf_.reserve(records_.size());
+    dateOf_.reserve(records_.size());
     for (const TaxRecord& record : records_) {
-        const std::optional<int> year = readYear(record);
-        yearOf_.push_back(year.value_or(0));
-        if (year)
-            years_.push_back(*year);
+        const std::optional<QDate> date = readYear.date(record);
+        dateOf_.push_back(date.value_or(QDate()));
+        yearOf_.push_back(date ? date->year() : 0);
+        if (date)
+            years_.push_back(date->year());
     }
     std::sort(years_.begin(), years_.end(), std::greater<int>());
     years_.erase(std::unique(years_.begin(), years_.end()), years_.end());
@@ -52,6 +54,12 @@ std::optional<int> DatedRecords::yearOf(std::size_t i) const
 {
     const int year = yearOf_.at(i);
     return year != 0 ? std::optional<int>(year) : std::nullopt;
+}
+
+std::optional<QDate> DatedRecords::dateOf(std::size_t i) const
+{
+    const QDate date = dateOf_.at(i);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 YearChoice defaultYearChoice(const std::vector<int>& yearsNewestFirst, QDate today)
@@ -101,6 +109,12 @@ qint64 cents(Currency value)
 
 } // namespace
 
+namespace {
+Summary computeSummaryOf(const DatedRecords& dated, YearChoice year,
+                         const std::optional<TaxPeriod>& period, const ReceiptCounts& receipts,
+                         const QLocale& locale);
+} // namespace
+
 bool wantsReceipt(Kind kind, Currency amount)
 {
     return kind.business && !kind.income && cents(amount) >= kReceiptThresholdCents;
@@ -114,8 +128,31 @@ Summary computeSummary(const DatedRecords& dated, YearChoice year, const QLocale
 Summary computeSummary(const DatedRecords& dated, YearChoice year, const ReceiptCounts& receipts,
                        const QLocale& locale)
 {
+    return computeSummaryOf(dated, year, std::nullopt, receipts, locale);
+}
+
+Summary computeSummary(const DatedRecords& dated, const TaxPeriod& period, const ReceiptCounts& receipts,
+                       const QLocale& locale)
+{
+    return computeSummaryOf(dated, period.year,
+                            period.wholeYear() ? std::nullopt : std::optional<TaxPeriod>(period),
+                            receipts, locale);
+}
+
+QString summaryPeriodText(const Summary& summary)
+{
+    return periodText(summary.year, summary.period);
+}
+
+namespace {
+
+Summary computeSummaryOf(const DatedRecords& dated, YearChoice year,
+                         const std::optional<TaxPeriod>& period, const ReceiptCounts& receipts,
+                         const QLocale& locale)
+{
     Summary summary;
     summary.year = year;
+    summary.period = period;
     summary.receipts = receipts.status;
     if (receipts.status == ReceiptCounts::Status::Unknown)
         summary.receiptsWhy = receipts.why;
@@ -138,6 +175,8 @@ Summary computeSummary(const DatedRecords& dated, YearChoice year, const Receipt
         const TaxRecord& record = records[i];
         const std::optional<int> recordYear = dated.yearOf(i);
         if (year && recordYear && *recordYear != *year)
+            continue;
+        if (period && recordYear && !period->contains(*dated.dateOf(i)))
             continue;
 
         CurrencyResult value;
@@ -197,5 +236,7 @@ Summary computeSummary(const DatedRecords& dated, YearChoice year, const Receipt
     summary.businessResult = minus(s[3].net, s[2].net);
     return summary;
 }
+
+} // namespace
 
 } // namespace quillary

@@ -7,6 +7,7 @@
 #include "records/taxrecord.h"
 #include "reports/figures.h"
 #include "reports/years.h"
+#include "tax/periods.h"
 
 #include <QDate>
 #include <QLocale>
@@ -30,12 +31,15 @@ public:
     // The year of the record at index i (record number i + 1); none when its
     // date field is not a date.
     std::optional<int> yearOf(std::size_t i) const;
+    // The date of the record at index i; none when it is not a date.
+    std::optional<QDate> dateOf(std::size_t i) const;
     // Every year that occurs among the dates, newest first.
     const std::vector<int>& years() const { return years_; }
 
 private:
     std::vector<TaxRecord> records_;
     std::vector<int> yearOf_; // 0: no date
+    std::vector<QDate> dateOf_; // invalid: no date
     std::vector<int> years_;
 };
 
@@ -127,6 +131,8 @@ struct MissingReceipt {
 
 struct Summary {
     YearChoice year;
+    // Part of the year, when the figures are of less than all of it.
+    std::optional<TaxPeriod> period;
     // Personal expense, personal income, business expense, business income.
     std::array<SummarySection, 4> sections;
     // The kinds' net figures: returns and allowances taken off income.
@@ -157,5 +163,13 @@ Summary computeSummary(const DatedRecords& records, YearChoice year,
 // none are listed. Records not counted are in neither.
 Summary computeSummary(const DatedRecords& records, YearChoice year, const ReceiptCounts& receipts,
                        const QLocale& locale = QLocale());
+// The same for a period of a year: only the records dated in it count
+// (a whole-year period is the year). Records whose date cannot be read are
+// not counted, as for a year.
+Summary computeSummary(const DatedRecords& records, const TaxPeriod& period,
+                       const ReceiptCounts& receipts = {}, const QLocale& locale = QLocale());
+
+// "2026" or "2026, 1 Jan to 31 May": what the figures are of.
+QString summaryPeriodText(const Summary& summary);
 
 } // namespace quillary
