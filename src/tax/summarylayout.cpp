@@ -94,7 +94,7 @@ QString countsText(const Summary& summary, int recordsInFile)
 {
     const QLocale locale;
     return QStringLiteral("%1: %2 counted, %3 not counted, of %4 in the file.")
-        .arg(yearText(summary.year), recordsText(summary.counted, locale),
+        .arg(summaryPeriodText(summary), recordsText(summary.counted, locale),
              locale.toString(qsizetype(summary.notCounted.size())),
              recordsText(recordsInFile, locale));
 }

@@ -24,7 +24,7 @@ CsvTable summaryTable(const Summary& summary, const SummaryOptions& options)
     CsvTable table;
     // The year first, so that the file tells which year it sums up; the
     // columns' names after an empty line.
-    table.header = {kSummaryTitle, yearText(summary.year)};
+    table.header = {kSummaryTitle, summaryPeriodText(summary)};
     table.rows.push_back({});
     // The C locale writes the counts and figures as plain numbers, which is
     // what a spreadsheet reads.

@@ -351,10 +351,15 @@ SummaryPrintout summaryPrintout(const Summary& summary, const SummaryOptions& op
     SummaryPrintout out;
     const bool worksheet = options.arrangement == Arrangement::ByTaxForm;
     out.title = (worksheet ? QStringLiteral("Tax Form Worksheet") : kSummaryTitle)
-        + QStringLiteral(": ") + yearText(summary.year);
+        + QStringLiteral(": ") + summaryPeriodText(summary);
     out.heading << QStringLiteral("File: ") + file
                 << QStringLiteral("Year: ") + yearText(summary.year)
                        + QStringLiteral("        Printed: ") + shortDate(printed, locale);
+    if (summary.period)
+        out.heading << QStringLiteral("Period: ") + summary.period->name()
+                           + QStringLiteral(" (%1 to %2) only: not the whole year")
+                                 .arg(dayMonthText(summary.period->first, true),
+                                      dayMonthText(summary.period->last, true));
     out.rows = arrangedRows(summary, options, locale);
     // The worksheet is what a return is filled in from: it says what to
     // check first and what to know of each line. By kind the page keeps

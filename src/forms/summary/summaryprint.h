@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/printer.h"
+#include "tax/periodfigures.h"
 #include "tax/summarylayout.h"
 
 namespace quillary {
@@ -16,5 +17,10 @@ inline constexpr double kSummaryMaxPoints = 9.5;
 // Paints the printout onto the canvas's pages, as many as it needs; false
 // when the printer failed.
 bool paintSummary(PageCanvas& canvas, const SummaryPrintout& printout);
+
+// Two pages more for a year: the estimated-tax periods and the chart of
+// income and expenses, then the expense categories and the business result.
+bool paintPeriodsAndCharts(PageCanvas& canvas, const PeriodsTable& periods,
+                           const ChartFigures& charts, const QLocale& locale = QLocale());
 
 } // namespace quillary

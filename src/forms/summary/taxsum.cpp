@@ -5,6 +5,7 @@
 
 #include "forms/csvexport.h"
 #include "forms/printdelivery.h"
+#include "forms/summary/summarycharts.h"
 #include "forms/summary/summarymodel.h"
 #include "forms/summary/summaryprint.h"
 #include "forms/summary/summaryreceipts.h"
@@ -34,6 +35,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -97,6 +100,15 @@ void Taxsum::buildForm()
     yearBox_->setEditable(false);
     yearBox_->setMinimumContentsLength(9);
     yearLabel_->setBuddy(yearBox_);
+
+    // Part of the year: an estimated-tax period, a quarter or a month.
+    periodLabel_ = new QLabel(QStringLiteral("&Period:"), this);
+    periodLabel_->setObjectName(QStringLiteral("PeriodLabel"));
+    periodBox_ = new QComboBox(this);
+    setNames(periodBox_, "Period", QStringLiteral("Period"));
+    periodBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    periodBox_->setMinimumContentsLength(12);
+    periodLabel_->setBuddy(periodBox_);
 
     hideEmpty_ = new QCheckBox(QStringLiteral("Hide categories &without records"), this);
     setNames(hideEmpty_, "HideEmpty", QStringLiteral("Hide categories without records"));
@@ -222,9 +234,22 @@ void Taxsum::buildForm()
     missingView_->horizontalHeader()->setSectionResizeMode(MrDescription, QHeaderView::Stretch);
     missingView_->setFixedHeight(notCountedView_->maximumHeight());
 
+    // The summary's table, the periods and the charts share its place.
+    tabs_ = new QTabWidget(this);
+    setNames(tabs_, "Pages", QStringLiteral("Summary, periods and charts"));
+    tabs_->addTab(summaryView_, QStringLiteral("&Summary"));
+    tabs_->addTab(buildPeriodsPage(), QStringLiteral("Peri&ods"));
+    tabs_->addTab(buildChartsPage(), QStringLiteral("Char&ts"));
+    tabs_->setDocumentMode(true);
+    tabs_->tabBar()->setObjectName(QStringLiteral("PagesBar"));
+    tabs_->tabBar()->setAccessibleName(QStringLiteral("Pages"));
+
     auto* top = new QHBoxLayout;
     top->addWidget(yearLabel_);
     top->addWidget(yearBox_);
+    top->addSpacing(8);
+    top->addWidget(periodLabel_);
+    top->addWidget(periodBox_);
     top->addSpacing(16);
     top->addWidget(hideEmpty_);
     top->addSpacing(16);
@@ -237,7 +262,7 @@ void Taxsum::buildForm()
     layout->setMenuBar(menuBar_);
     layout->addLayout(top);
     layout->addWidget(counts_);
-    layout->addWidget(summaryView_, 1);
+    layout->addWidget(tabs_, 1);
     layout->addSpacing(4);
     layout->addWidget(notCountedLabel_);
     layout->addWidget(notCountedHint_);
@@ -247,14 +272,29 @@ void Taxsum::buildForm()
     layout->addWidget(missingHint_);
     layout->addWidget(missingView_);
 
-    setTabOrder(yearBox_, hideEmpty_);
+    setTabOrder(yearBox_, periodBox_);
+    setTabOrder(periodBox_, hideEmpty_);
     setTabOrder(hideEmpty_, arrangement_);
-    setTabOrder(arrangement_, summaryView_);
-    setTabOrder(summaryView_, notCountedView_);
+    setTabOrder(arrangement_, tabs_->tabBar());
+    setTabOrder(tabs_->tabBar(), summaryView_);
+    setTabOrder(summaryView_, periodsView_);
+    setTabOrder(periodsView_, chartBox_);
+    setTabOrder(chartBox_, chartTableView_);
+    setTabOrder(chartTableView_, notCountedView_);
     setTabOrder(notCountedView_, missingView_);
     setTabOrder(missingView_, close_);
 
-    connect(yearBox_, &QComboBox::currentIndexChanged, this, &Taxsum::recount);
+    connect(yearBox_, &QComboBox::currentIndexChanged, this, [this] {
+        offerPeriods();
+        recount();
+    });
+    connect(periodBox_, &QComboBox::currentIndexChanged, this, &Taxsum::recount);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1)
+            showPeriodsTable();
+        else if (page == 2)
+            showChart();
+    });
     connect(hideEmpty_, &QCheckBox::toggled, this, &Taxsum::showRows);
     connect(arrangement_, &QComboBox::currentIndexChanged, this, &Taxsum::showRows);
     connect(close_, &QPushButton::clicked, this, &Taxsum::exitf_Click);
@@ -299,6 +339,9 @@ void Taxsum::buildMenus()
     addMenuSeparator(fl, QStringLiteral("payeessep"));
     addMenuCommand(fl, QStringLiteral("payees"), QStringLiteral("&Payees..."), this,
                    &Taxsum::payees_Click);
+    addMenuSeparator(fl, QStringLiteral("chartsep"));
+    addMenuCommand(fl, QStringLiteral("savechart"), QStringLiteral("Save C&hart as Image..."), this,
+                   &Taxsum::savechart_Click);
     QMenu* hl = addMenuBarMenu(menuBar_, QStringLiteral("hl"), QStringLiteral("&Help"));
     addMenuCommand(hl, QStringLiteral("h"), QStringLiteral("&Help"), this, &Taxsum::h_Click)
         ->setShortcut(Qt::Key_F1);
@@ -362,6 +405,7 @@ bool Taxsum::load()
             yearBox_->addItem(yearText(year), year ? QVariant(*year) : QVariant());
         yearBox_->setCurrentIndex(yearBox_->findText(yearText(start)));
     }
+    offerPeriods();
     recount();
     return true;
 }
@@ -374,13 +418,23 @@ YearChoice Taxsum::year() const
 
 void Taxsum::recount()
 {
-    summary_ = computeSummary(records_, year(), receipts_);
+    const std::optional<TaxPeriod> part = period();
+    summary_ = part ? computeSummary(records_, *part, receipts_) : computeSummary(records_, year(), receipts_);
     // Beside the year before, when the file holds records of it: a year
-    // compared with nothing would flag nothing and show zeros.
+    // compared with nothing would flag nothing and show zeros. A part of
+    // the year is set beside the same part of the year before.
     lastYear_.reset();
     const std::vector<int>& years = records_.years();
     if (summary_.year && std::find(years.begin(), years.end(), *summary_.year - 1) != years.end())
-        lastYear_ = computeSummary(records_, *summary_.year - 1);
+        lastYear_ = part ? computeSummary(records_, part->inYear(*summary_.year - 1))
+                         : computeSummary(records_, *summary_.year - 1);
+    // The periods and the charts are of the year: counted again only for
+    // another one.
+    if (months_ && (!summary_.year || months_->year != *summary_.year)) {
+        months_.reset();
+        periods_.reset();
+        charts_.reset();
+    }
     countMileage();
     forms1099_.reset();
     counts_->setText(countsText(summary_, recordCount()));
@@ -392,6 +446,10 @@ void Taxsum::recount()
     notCountedHint_->setVisible(!summary_.notCounted.empty());
     showReceiptsMissing();
     showRows();
+    if (tabs_->currentIndex() == 1)
+        showPeriodsTable();
+    else if (tabs_->currentIndex() == 2)
+        showChart();
 }
 
 void Taxsum::showReceiptsMissing()
@@ -412,8 +470,9 @@ void Taxsum::showReceiptsMissing()
 void Taxsum::countForms1099(bool whateverShown)
 {
     // Only the arrangement by tax form asks Schedule C's questions: the
-    // records are read for the payees then, once.
-    if (forms1099_ || !summary_.year
+    // records are read for the payees then, once. They are a question of
+    // the whole year, not asked of a part of it.
+    if (forms1099_ || !summary_.year || summary_.period
         || (!whateverShown && Arrangement(arrangement_->currentData().toInt()) != Arrangement::ByTaxForm))
         return;
     if (!payeeData_)
@@ -480,13 +539,32 @@ void Taxsum::countMileage()
         }
         return false;
     };
-    mileage_ = mileageOnForms(mileageFile_.log, year, rates, carRecords(summary_));
+    // A part of the year counts the trips made in it.
+    const std::optional<TaxPeriod> part = summary_.period;
+    MileageLog inPart;
+    if (part) {
+        inPart.vehicles = mileageFile_.log.vehicles;
+        for (const Trip& trip : mileageFile_.log.trips)
+            if (part->contains(trip.date))
+                inPart.trips.push_back(trip);
+    }
+    const MileageLog& log = part ? inPart : mileageFile_.log;
+    mileage_ = mileageOnForms(log, year, rates, carRecords(summary_));
     if (!mileageFile_.writable())
         mileage_->warnings.prepend(QStringLiteral("'%1' cannot be read: %2")
                                        .arg(QDir::toNativeSeparators(mileagePath(QFileInfo(state_.filename).absoluteFilePath())),
                                             mileageFile_.problems.value(0)));
-    if (lastYear_)
+    if (lastYear_ && !part) {
         mileageLast_ = mileageOnForms(mileageFile_.log, year - 1, rates);
+    } else if (lastYear_) {
+        const TaxPeriod before = part->inYear(year - 1);
+        MileageLog inBefore;
+        inBefore.vehicles = mileageFile_.log.vehicles;
+        for (const Trip& trip : mileageFile_.log.trips)
+            if (before.contains(trip.date))
+                inBefore.trips.push_back(trip);
+        mileageLast_ = mileageOnForms(inBefore, year - 1, rates);
+    }
 }
 
 void Taxsum::chooseRecord(const QModelIndex& index)
@@ -507,7 +585,7 @@ void Taxsum::exportcsv_Click()
 {
     exportCsv(state_.platform.dialogs, state_.platform.files,
               summaryTable(summary_, options()),
-              summary_.year ? QStringLiteral("The summary of %1").arg(*summary_.year)
+              summary_.year ? QStringLiteral("The summary of %1").arg(summaryPeriodText(summary_))
                             : QStringLiteral("The summary of all years"),
               savePath(QStringLiteral("csv")));
 }
@@ -516,7 +594,8 @@ QString Taxsum::savePath(const QString& suffix) const
 {
     return suggestedSavePath(
         state_.filename,
-        {summary_.year ? QString::number(*summary_.year) : QString(), QStringLiteral("summary")},
+        {summary_.year ? QString::number(*summary_.year) : QString(),
+         summary_.period ? summary_.period->name() : QString(), QStringLiteral("summary")},
         suffix);
 }
 
@@ -534,8 +613,18 @@ bool Taxsum::print(const PrintTarget& target, QString* error)
     const SummaryPrintout printout =
         summaryPrintout(summary_, options(), QFileInfo(state_.filename).absoluteFilePath(),
                         Clock::today());
+    // Printed from the periods or the charts, a year's printout ends with
+    // them, on pages of their own.
+    const bool withCharts = tabs_->currentIndex() != 0;
+    const PeriodsTable* periods = withCharts ? periodsOfYear() : nullptr;
+    const ChartFigures* charts = withCharts ? chartFigures() : nullptr;
     return state_.platform.printer.printPages(
-        windowTitle(), target, [&](PageCanvas& canvas) { return paintSummary(canvas, printout); },
+        windowTitle(), target,
+        [&](PageCanvas& canvas) {
+            if (!paintSummary(canvas, printout))
+                return false;
+            return !periods || !charts || paintPeriodsAndCharts(canvas, *periods, *charts);
+        },
         error);
 }
 

@@ -9,6 +9,7 @@
 #include "payees/payeefile.h"
 #include "payees/payeefigures.h"
 #include "reports/register.h"
+#include "tax/periodfigures.h"
 #include "tax/summary.h"
 #include "tax/worksheet.h"
 
@@ -21,7 +22,10 @@ class QLabel;
 class QMenuBar;
 class QModelIndex;
 class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
 class QTableView;
+class QChartView;
 
 namespace quillary {
 
@@ -53,6 +57,8 @@ public:
     int recordCount() const { return int(records_.size()); }
 
     YearChoice year() const;
+    // The part of the year chosen; none for all years or the whole year.
+    std::optional<TaxPeriod> period() const;
     const Summary& summary() const { return summary_; }
     // How the rows are arranged and what they show, as on the screen.
     SummaryOptions options() const;
@@ -80,6 +86,8 @@ public slots:
     void exportpackage_Click();
     // Closes the summary for the payees of its year (payeesWanted()).
     void payees_Click();
+    // The chart shown, as a PNG image or an SVG drawing.
+    void savechart_Click();
     void exitf_Click();
     void h_Click();
 
@@ -90,6 +98,19 @@ protected:
 private:
     void buildForm();
     void buildMenus();
+    // The pages of the periods table and of the charts.
+    QWidget* buildPeriodsPage();
+    QWidget* buildChartsPage();
+    // The periods of the year chosen, offered anew when it changes.
+    void offerPeriods();
+    // The whole year of a package or a TXF file: a part of it chosen, the
+    // whole year is shown first.
+    void showWholeYear();
+    // Worked out when their page is shown, once per year.
+    void showPeriodsTable();
+    void showChart();
+    const ChartFigures* chartFigures();
+    const PeriodsTable* periodsOfYear();
     // Counts again for the chosen year and shows the result.
     void recount();
     // Shows the receipts missing, or the line that stands for them.
@@ -126,6 +147,11 @@ private:
     // The year's Forms 1099, when the rows shown are by tax form (or
     // whateverShown: for the worksheet of the tax package).
     void countForms1099(bool whateverShown = false);
+    // The year's figures by month, for the periods table and the charts,
+    // counted when either is first shown for the year.
+    std::optional<YearInMonths> months_;
+    std::optional<PeriodsTable> periods_;
+    std::optional<ChartFigures> charts_;
     bool payeesWanted_ = false;
     int chosen_ = 0;
     unsigned chosenReasons_ = 0;
@@ -135,6 +161,16 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QLabel* yearLabel_ = nullptr;
     QComboBox* yearBox_ = nullptr;
+    QLabel* periodLabel_ = nullptr;
+    QComboBox* periodBox_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QTableView* periodsView_ = nullptr;
+    QStandardItemModel* periodsModel_ = nullptr;
+    QLabel* periodsNotes_ = nullptr;
+    QComboBox* chartBox_ = nullptr;
+    QChartView* chartView_ = nullptr;
+    QTableView* chartTableView_ = nullptr;
+    QStandardItemModel* chartModel_ = nullptr;
     QCheckBox* hideEmpty_ = nullptr;
     QLabel* arrangementLabel_ = nullptr;
     QComboBox* arrangement_ = nullptr;

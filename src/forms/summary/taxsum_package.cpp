@@ -58,6 +58,8 @@ void Taxsum::exportpackage_Click()
     };
     if (!loaded_)
         return;
+    // The package holds the whole year, whatever part of it was shown.
+    showWholeYear();
     if (!summary_.year) {
         tell(QStringLiteral("A tax package holds one tax year. Choose the year first."));
         return;

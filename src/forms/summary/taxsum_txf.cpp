@@ -33,6 +33,8 @@ void Taxsum::exporttxf_Click()
         dialogs.message(text, Buttons::Ok, Icon::Exclamation, kTxfTitle);
     };
     const TaxLineTable& table = TaxLineTable::builtIn();
+    // A TXF file holds the whole year, whatever part of it was shown.
+    showWholeYear();
     if (!summary_.year) {
         tell(QStringLiteral("A TXF file holds the totals of one tax year. Choose the year first."));
         return;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 
 using namespace quillary;
@@ -248,13 +249,15 @@ private slots:
         QStringList names;
         QWidget* w = child<QComboBox>(s, "Year");
         w->setFocus();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 7; ++i) {
             names << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(names, (QStringList{"Year", "HideEmpty", "Arrangement", "Grid1", "NotCounted"}));
-        for (const char* name : {"Year", "HideEmpty", "Arrangement", "Grid1", "NotCounted",
-                                 "Command1", "Counts"})
+        QCOMPARE(names, (QStringList{"Year", "Period", "HideEmpty", "Arrangement", "PagesBar",
+                                     "Grid1", "NotCounted"}));
+        for (const char* name : {"Year", "Period", "HideEmpty", "Arrangement", "PagesBar", "Grid1",
+                                 "NotCounted", "Command1", "Counts", "Chart", "ChartView",
+                                 "ChartFigures", "PeriodsTable"})
             QVERIFY2(!child<QWidget>(s, name)->accessibleName().isEmpty(), name);
         QVERIFY(!child<QPushButton>(s, "Command1")->autoDefault());
 
@@ -266,13 +269,16 @@ private slots:
             captions << button->text();
         for (const QMenu* menu : s.findChildren<QMenu*>())
             captions << menu->title();
+        const QTabBar* pages = child<QTabBar>(s, "PagesBar");
+        for (int i = 0; i < pages->count(); ++i)
+            captions << pages->tabText(i);
         QStringList keys;
         for (const QString& caption : captions) {
             const qsizetype at = caption.indexOf(u'&');
             if (at >= 0 && at + 1 < caption.size())
                 keys << caption.at(at + 1).toLower();
         }
-        QCOMPARE(keys.size(), 8);
+        QCOMPARE(keys.size(), 13);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -292,7 +298,8 @@ private slots:
                                      "exitf=E&xit", "-",
                                      "exporttxf=Export for Tax &Software (TXF)...",
                                      "exportpackage=Export Tax &Package...",
-                                   "-", "payees=&Payees..."}));
+                                   "-", "payees=&Payees...", "-",
+                                   "savechart=Save C&hart as Image..."}));
         QAction* help = child<QAction>(s, "h");
         QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
         help->trigger();

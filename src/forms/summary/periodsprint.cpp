@@ -1,0 +1,171 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The pages a year's printed summary ends with: the estimated-tax periods
+// as a table and under it the year's charts.
+#include "forms/summary/summarycharts.h"
+#include "forms/summary/summaryprint.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace quillary {
+
+namespace {
+
+const QColor kQuiet(0x55, 0x55, 0x55);
+
+class PeriodsPainter {
+public:
+    PeriodsPainter(PageCanvas& canvas, const PeriodsTable& periods, const ChartFigures& charts,
+                   const QLocale& locale)
+        : canvas_(canvas)
+        , p_(canvas.painter)
+        , periods_(periods)
+        , charts_(charts)
+        , locale_(locale)
+    {
+        // The summary's margins.
+        const double margin = 36 * canvas.dpi / 72.0;
+        const QRectF wanted = QRectF(canvas.paper).adjusted(margin, margin, -margin, -margin);
+        content_ = wanted.intersected(QRectF(canvas.area));
+        if (content_.isEmpty())
+            content_ = QRectF(canvas.area);
+        text_ = QApplication::font();
+        text_.setPointSizeF(kSummaryMaxPoints);
+        text_.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
+        bold_ = text_;
+        bold_.setBold(true);
+        title_ = bold_;
+        title_.setPointSizeF(kSummaryMaxPoints + 4);
+        small_ = text_;
+        small_.setPointSizeF(kSummaryMinPoints);
+    }
+
+    bool paint()
+    {
+        if (!canvas_.newPage())
+            return false;
+        double y = content_.top();
+        y = line(title_, Qt::black, y, QStringLiteral("%1 in estimated-tax periods").arg(periods_.year));
+        y += gap();
+        y = table(y);
+        y += gap();
+        y = notes(y);
+        y += gap();
+        // The rest of the page for the first chart, the next page for the
+        // other two.
+        const double width = content_.width();
+        const double chartHeight = std::min(width * kChartHeight / kChartWidth,
+                                            (content_.bottom() - y - footer()));
+        paintChart(p_, QRectF(content_.left(), y, width, chartHeight), ChartKind::IncomeAndExpenses,
+                   charts_, locale_);
+        paintFooter(1);
+        if (!canvas_.newPage())
+            return false;
+        const double half = (content_.height() - footer() - gap()) / 2;
+        const double height = std::min(half, width * kChartHeight / kChartWidth);
+        paintChart(p_, QRectF(content_.left(), content_.top(), width, height),
+                   ChartKind::ExpenseCategories, charts_, locale_);
+        paintChart(p_, QRectF(content_.left(), content_.top() + half + gap(), width, height),
+                   ChartKind::BusinessResult, charts_, locale_);
+        paintFooter(2);
+        return true;
+    }
+
+private:
+    QFontMetricsF metrics(const QFont& font) const { return QFontMetricsF(font, p_.device()); }
+    double row() const { return metrics(text_).lineSpacing() * 1.15; }
+    double gap() const { return row() * 0.8; }
+    double footer() const { return metrics(small_).lineSpacing() * 1.5; }
+
+    double line(const QFont& font, const QColor& colour, double top, const QString& s)
+    {
+        p_.setFont(font);
+        p_.setPen(colour);
+        const QFontMetricsF m = metrics(font);
+        p_.drawText(QPointF(content_.left(), top + m.ascent()),
+                    m.elidedText(s, Qt::ElideRight, content_.width()));
+        return top + m.lineSpacing() * 1.15;
+    }
+
+    double table(double top)
+    {
+        const FigureTable t = periodsFigureTable(periods_, locale_);
+        const int columns = int(t.columns.size());
+        // The names of the rows take what the figures leave.
+        double figureWidth = 0;
+        for (const QStringList& cells : t.rows)
+            for (int c = 1; c < cells.size(); ++c)
+                figureWidth = std::max(figureWidth, metrics(bold_).horizontalAdvance(cells.at(c)));
+        for (int c = 1; c < columns; ++c)
+            figureWidth = std::max(figureWidth, metrics(bold_).horizontalAdvance(t.columns.at(c)));
+        figureWidth += metrics(text_).horizontalAdvance(QStringLiteral("  "));
+        const double labelWidth = content_.width() - figureWidth * (columns - 1);
+        auto cells = [&](const QFont& font, const QStringList& c, double y) {
+            p_.setFont(font);
+            const QFontMetricsF m = metrics(font);
+            for (int i = 0; i < c.size(); ++i) {
+                const QString s = i == 0 ? m.elidedText(c.at(i), Qt::ElideRight, labelWidth) : c.at(i);
+                const double right = content_.left() + labelWidth + figureWidth * i;
+                const double x = i == 0 ? content_.left() : right - m.horizontalAdvance(s);
+                p_.drawText(QPointF(x, y + m.ascent()), s);
+            }
+        };
+        p_.setPen(Qt::black);
+        cells(bold_, t.columns, top);
+        top += row();
+        p_.setPen(QPen(kQuiet, 0));
+        p_.drawLine(QPointF(content_.left(), top - row() * 0.1), QPointF(content_.right(), top - row() * 0.1));
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            // Each measure alone in bold, from 1 January under it.
+            const bool alone = r >= 2 && r % 2 == 0;
+            p_.setPen(r < 2 ? kQuiet : QColor(Qt::black));
+            cells(alone ? bold_ : text_, t.rows[r], top);
+            top += row();
+        }
+        return top;
+    }
+
+    double notes(double top)
+    {
+        QStringList lines{QStringLiteral("Due dates: ") + periods_.source + u'.'};
+        if (!periods_.note.isEmpty())
+            lines << periods_.note;
+        if (!periods_.caution.isEmpty())
+            lines << periods_.caution;
+        lines << QStringLiteral("The program computes no tax: the figures are the records' totals "
+                                "for each period, for Form 1040-ES and Form 2210.");
+        for (const QString& s : lines)
+            top = line(small_, kQuiet, top, s);
+        return top;
+    }
+
+    void paintFooter(int page)
+    {
+        const QString s = QStringLiteral("Periods and charts, page %1 of 2").arg(page);
+        p_.setFont(small_);
+        p_.setPen(kQuiet);
+        const QFontMetricsF m = metrics(small_);
+        p_.drawText(QPointF(content_.right() - m.horizontalAdvance(s), content_.bottom() - m.descent()), s);
+    }
+
+    PageCanvas& canvas_;
+    QPainter& p_;
+    const PeriodsTable& periods_;
+    const ChartFigures& charts_;
+    QLocale locale_;
+    QRectF content_;
+    QFont text_, bold_, title_, small_;
+};
+
+} // namespace
+
+bool paintPeriodsAndCharts(PageCanvas& canvas, const PeriodsTable& periods, const ChartFigures& charts,
+                           const QLocale& locale)
+{
+    return PeriodsPainter(canvas, periods, charts, locale).paint();
+}
+
+} // namespace quillary
