@@ -15,6 +15,9 @@ namespace quillary {
 namespace {
 
 const QColor kQuiet(0x55, 0x55, 0x55);
+// The width a printed chart is laid out in: on a page's width its text
+// comes out near the table's size.
+constexpr double kPrintLayout = 680;
 
 class PeriodsPainter {
 public:
@@ -60,16 +63,16 @@ public:
         const double chartHeight = std::min(width * kChartHeight / kChartWidth,
                                             (content_.bottom() - y - footer()));
         paintChart(p_, QRectF(content_.left(), y, width, chartHeight), ChartKind::IncomeAndExpenses,
-                   charts_, locale_);
+                   charts_, locale_, kPrintLayout);
         paintFooter(1);
         if (!canvas_.newPage())
             return false;
         const double half = (content_.height() - footer() - gap()) / 2;
         const double height = std::min(half, width * kChartHeight / kChartWidth);
         paintChart(p_, QRectF(content_.left(), content_.top(), width, height),
-                   ChartKind::ExpenseCategories, charts_, locale_);
+                   ChartKind::ExpenseCategories, charts_, locale_, kPrintLayout);
         paintChart(p_, QRectF(content_.left(), content_.top() + half + gap(), width, height),
-                   ChartKind::BusinessResult, charts_, locale_);
+                   ChartKind::BusinessResult, charts_, locale_, kPrintLayout);
         paintFooter(2);
         return true;
     }
@@ -92,25 +95,38 @@ private:
 
     double table(double top)
     {
-        const FigureTable t = periodsFigureTable(periods_, locale_);
+        FigureTable t = periodsFigureTable(periods_, locale_);
         const int columns = int(t.columns.size());
-        // The names of the rows take what the figures leave.
-        double figureWidth = 0;
-        for (const QStringList& cells : t.rows)
-            for (int c = 1; c < cells.size(); ++c)
-                figureWidth = std::max(figureWidth, metrics(bold_).horizontalAdvance(cells.at(c)));
+        // On paper a measure's row from 1 January stands under the measure
+        // alone, indented: the labels keep to the room the figures leave.
+        for (std::size_t r = 3; r < t.rows.size(); r += 2)
+            t.rows[r][0] = QStringLiteral("    from 1 January");
+        // Each column as wide as its widest cell in the font it is printed
+        // in; the names of the rows take the rest.
+        auto fontOf = [&](std::size_t r) -> const QFont& { return r >= 2 && r % 2 == 0 ? bold_ : text_; };
+        std::vector<double> widths(std::size_t(columns), 0.0);
+        for (int c = 1; c < columns; ++c) {
+            double w = metrics(bold_).horizontalAdvance(t.columns.at(c));
+            for (std::size_t r = 0; r < t.rows.size(); ++r)
+                w = std::max(w, metrics(fontOf(r)).horizontalAdvance(t.rows[r].value(c)));
+            widths[std::size_t(c)] = w + metrics(text_).horizontalAdvance(QStringLiteral("   "));
+        }
+        double figures = 0;
         for (int c = 1; c < columns; ++c)
-            figureWidth = std::max(figureWidth, metrics(bold_).horizontalAdvance(t.columns.at(c)));
-        figureWidth += metrics(text_).horizontalAdvance(QStringLiteral("  "));
-        const double labelWidth = content_.width() - figureWidth * (columns - 1);
+            figures += widths[std::size_t(c)];
+        const double labelWidth = content_.width() - figures;
         auto cells = [&](const QFont& font, const QStringList& c, double y) {
             p_.setFont(font);
             const QFontMetricsF m = metrics(font);
+            double right = content_.left() + labelWidth;
             for (int i = 0; i < c.size(); ++i) {
-                const QString s = i == 0 ? m.elidedText(c.at(i), Qt::ElideRight, labelWidth) : c.at(i);
-                const double right = content_.left() + labelWidth + figureWidth * i;
-                const double x = i == 0 ? content_.left() : right - m.horizontalAdvance(s);
-                p_.drawText(QPointF(x, y + m.ascent()), s);
+                if (i == 0) {
+                    p_.drawText(QPointF(content_.left(), y + m.ascent()),
+                                m.elidedText(c.at(i), Qt::ElideRight, labelWidth));
+                    continue;
+                }
+                right += widths[std::size_t(i)];
+                p_.drawText(QPointF(right - m.horizontalAdvance(c.at(i)), y + m.ascent()), c.at(i));
             }
         };
         p_.setPen(Qt::black);
@@ -120,9 +136,8 @@ private:
         p_.drawLine(QPointF(content_.left(), top - row() * 0.1), QPointF(content_.right(), top - row() * 0.1));
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
             // Each measure alone in bold, from 1 January under it.
-            const bool alone = r >= 2 && r % 2 == 0;
             p_.setPen(r < 2 ? kQuiet : QColor(Qt::black));
-            cells(alone ? bold_ : text_, t.rows[r], top);
+            cells(fontOf(r), t.rows[r], top);
             top += row();
         }
         return top;

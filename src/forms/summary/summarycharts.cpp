@@ -220,20 +220,17 @@ QChart* makeChart(ChartKind kind, const ChartFigures& figures, const QLocale& lo
 }
 
 void paintChart(QPainter& painter, const QRectF& rect, ChartKind kind, const ChartFigures& figures,
-                const QLocale& locale)
+                const QLocale& locale, double layoutWidth)
 {
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
     QGraphicsScene scene;
     QChart* chart = makeChart(kind, figures, locale);
     scene.addItem(chart); // the scene owns it now
-    const QRectF laidOut(0, 0, kChartWidth, kChartHeight);
+    const QRectF laidOut(0, 0, layoutWidth, layoutWidth * rect.height() / rect.width());
     chart->setGeometry(laidOut);
     scene.setSceneRect(laidOut);
-    // Kept in proportion inside rect.
-    QRectF target = rect;
-    const double scale = std::min(rect.width() / laidOut.width(), rect.height() / laidOut.height());
-    target.setSize(laidOut.size() * scale);
-    target.moveCenter(rect.center());
-    scene.render(&painter, target, laidOut, Qt::KeepAspectRatio);
+    scene.render(&painter, rect, laidOut, Qt::KeepAspectRatio);
 }
 
 QByteArray chartPng(ChartKind kind, const ChartFigures& figures, const QLocale& locale)

@@ -24,9 +24,11 @@ QChart* makeChart(ChartKind kind, const ChartFigures& figures, const QLocale& lo
 inline constexpr int kChartWidth = 960;
 inline constexpr int kChartHeight = 540;
 
-// Paints the chart into rect (a page, an image, an SVG file).
+// Paints the chart into rect (a page, an image, an SVG file), laid out
+// layoutWidth wide and as high as rect's proportion asks: the narrower the
+// layout, the larger its text comes out.
 void paintChart(QPainter& painter, const QRectF& rect, ChartKind kind, const ChartFigures& figures,
-                const QLocale& locale = QLocale());
+                const QLocale& locale = QLocale(), double layoutWidth = kChartWidth);
 
 // The chart as a PNG image or an SVG drawing, with its title and
 // description in the SVG's own.

@@ -196,6 +196,8 @@ void Taxsum::showPeriodsTable()
     }
     fill(periodsModel_, periodsFigureTable(*table));
     periodsView_->resizeColumnsToContents();
+    for (int c = 0; c < periodsModel_->columnCount(); ++c)
+        periodsView_->setColumnWidth(c, periodsView_->columnWidth(c) + 12);
     QStringList notes;
     notes << QStringLiteral("Estimated tax is paid for each period by the date under it; the "
                             "annualized income method of Form 2210 asks for each period's figures "
