@@ -201,6 +201,9 @@ public:
         const RegisterEntry& entry = data.entry(i);
         if (filter_.year && (!entry.date || entry.date->year() != *filter_.year))
             return false;
+        if (filter_.first.isValid()
+            && (!entry.date || *entry.date < filter_.first || *entry.date > filter_.last))
+            return false;
         if (filter_.kind && entry.kind != filter_.kind)
             return false;
         if (filter_.typeNotListed && entry.typeListed)

@@ -191,6 +191,9 @@ std::vector<int> registerOrder(const RegisterData& data, RegisterColumn column,
 // lets every record through.
 struct RegisterFilter {
     YearChoice year;          // none: all years
+    // Part of the year, first to last day; both invalid for all of it.
+    QDate first;
+    QDate last;
     std::optional<Kind> kind; // none: every kind
     // One type, as stored without its padding; empty for any type.
     QString type;
@@ -205,7 +208,7 @@ struct RegisterFilter {
 
     bool any() const
     {
-        return year || kind || !type.isEmpty() || typeNotListed || needsAttention
+        return year || first.isValid() || kind || !type.isEmpty() || typeNotListed || needsAttention
             || withoutReceipt || !text.isEmpty();
     }
 };

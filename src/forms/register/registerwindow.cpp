@@ -103,7 +103,8 @@ RegisterWindow::RegisterWindow(AppState& state, RecordWindows& windows, Quillary
             deleteLater();
     });
 
-    setTabOrder(yearFilter_, kindFilter_);
+    setTabOrder(yearFilter_, periodFilter_);
+    setTabOrder(periodFilter_, kindFilter_);
     setTabOrder(kindFilter_, typeFilter_);
     setTabOrder(typeFilter_, attentionFilter_);
     setTabOrder(attentionFilter_, textFilter_);
@@ -126,6 +127,12 @@ void RegisterWindow::buildFilters()
     yearFilter_->setObjectName(QStringLiteral("YearFilter"));
     yearFilter_->setAccessibleName(QStringLiteral("Year"));
     yearFilter_->addItem(kAllYears);
+    // Part of the chosen year: an estimated-tax period, a quarter, a month.
+    periodFilter_ = new QComboBox(this);
+    periodFilter_->setObjectName(QStringLiteral("PeriodFilter"));
+    periodFilter_->setAccessibleName(QStringLiteral("Period"));
+    periodFilter_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    periodFilter_->setMinimumContentsLength(10);
     kindFilter_ = new QComboBox(this);
     kindFilter_->setObjectName(QStringLiteral("KindFilter"));
     kindFilter_->setAccessibleName(QStringLiteral("Kind"));
@@ -158,6 +165,9 @@ void RegisterWindow::buildFilters()
     row->addWidget(buddyLabel(QStringLiteral("&Year:"), yearFilter_, this));
     row->addWidget(yearFilter_);
     row->addSpacing(8);
+    row->addWidget(buddyLabel(QStringLiteral("&Period:"), periodFilter_, this));
+    row->addWidget(periodFilter_);
+    row->addSpacing(8);
     row->addWidget(buddyLabel(QStringLiteral("&Kind:"), kindFilter_, this));
     row->addWidget(kindFilter_);
     row->addSpacing(8);
@@ -171,8 +181,13 @@ void RegisterWindow::buildFilters()
     buildReceiptFilter(row);
     layout->addLayout(row);
     fillTypeFilter();
+    fillPeriodFilter();
 
-    connect(yearFilter_, &QComboBox::currentIndexChanged, this, &RegisterWindow::applyFilter);
+    connect(yearFilter_, &QComboBox::currentIndexChanged, this, [this] {
+        fillPeriodFilter();
+        applyFilter();
+    });
+    connect(periodFilter_, &QComboBox::currentIndexChanged, this, &RegisterWindow::applyFilter);
     connect(kindFilter_, &QComboBox::currentIndexChanged, this, [this] {
         fillTypeFilter();
         applyFilter();
@@ -212,13 +227,43 @@ void RegisterWindow::fillTypeFilter()
     filling_ = wasFilling;
 }
 
+void RegisterWindow::fillPeriodFilter()
+{
+    const QVariant was = periodFilter_->currentData();
+    const bool wasFilling = filling_;
+    filling_ = true;
+    periodFilter_->clear();
+    periodFilter_->addItem(QStringLiteral("Whole year"));
+    const QVariant year = yearFilter_->currentData();
+    periodFilter_->setEnabled(year.isValid());
+    if (year.isValid()) {
+        for (const TaxPeriod& part : periodChoices(year.toInt()))
+            if (!part.wholeYear())
+                periodFilter_->addItem(part.choiceText(), int(part.kind) * 100 + part.number);
+    }
+    int widest = 0;
+    for (int i = 0; i < periodFilter_->count(); ++i)
+        widest = std::max(widest, periodFilter_->fontMetrics().horizontalAdvance(periodFilter_->itemText(i)));
+    periodFilter_->view()->setMinimumWidth(widest + 32);
+    // The same part of another year stays chosen.
+    periodFilter_->setCurrentIndex(std::max(0, was.isValid() ? periodFilter_->findData(was) : 0));
+    filling_ = wasFilling;
+}
+
 void RegisterWindow::applyFilter()
 {
     if (filling_)
         return;
     RegisterFilter filter;
-    if (const QVariant year = yearFilter_->currentData(); year.isValid())
+    if (const QVariant year = yearFilter_->currentData(); year.isValid()) {
         filter.year = year.toInt();
+        if (const QVariant code = periodFilter_->currentData(); code.isValid()) {
+            const TaxPeriod part = taxPeriod(year.toInt(), TaxPeriod::Kind(code.toInt() / 100),
+                                             code.toInt() % 100);
+            filter.first = part.first;
+            filter.last = part.last;
+        }
+    }
     if (const QString code = kindFilter_->currentData().toString(); !code.isEmpty())
         filter.kind = kindFromCode(code.at(0).toLatin1());
     const QVariant type = typeFilter_->currentData();

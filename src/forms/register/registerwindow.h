@@ -135,6 +135,8 @@ private:
     void buildTable();
     void buildMenus();
     void fillTypeFilter();
+    // The parts of the year chosen, offered anew with each year.
+    void fillPeriodFilter();
     void fillYearFilter();
     void applyFilter();
     void updateCount();
@@ -215,6 +217,7 @@ private:
     RegisterDelegate* delegate_ = nullptr;
     RegisterTable* table_ = nullptr;
     QComboBox* yearFilter_ = nullptr;
+    QComboBox* periodFilter_ = nullptr;
     QComboBox* kindFilter_ = nullptr;
     QComboBox* typeFilter_ = nullptr;
     QCheckBox* attentionFilter_ = nullptr;

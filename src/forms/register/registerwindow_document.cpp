@@ -134,6 +134,7 @@ void RegisterWindow::fillYearFilter()
     } else {
         yearFilter_->setCurrentIndex(std::max(at, 0));
     }
+    fillPeriodFilter();
     filling_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/help.h"
 #include "platform/menus.h"
 #include "reports/exports.h"
+#include "tax/periods.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,8 +139,11 @@ void RegisterWindow::exportShown()
         numbers.push_back(i + 1);
     }
     QStringList words{QStringLiteral("register")};
-    if (const QVariant year = yearFilter_->currentData(); year.isValid())
+    if (const QVariant year = yearFilter_->currentData(); year.isValid()) {
+        if (const QVariant code = periodFilter_->currentData(); code.isValid())
+            words.prepend(taxPeriod(year.toInt(), TaxPeriod::Kind(code.toInt() / 100), code.toInt() % 100).name());
         words.prepend(year.toString());
+    }
     // The receipts named as the record window's export names them.
     std::vector<TaxRecord> all;
     all.reserve(data.size());
@@ -163,6 +167,7 @@ void RegisterWindow::clearFilters()
 {
     filling_ = true;
     yearFilter_->setCurrentIndex(0);
+    fillPeriodFilter();
     kindFilter_->setCurrentIndex(0);
     fillTypeFilter();
     typeFilter_->setCurrentIndex(0);

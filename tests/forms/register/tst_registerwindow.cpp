@@ -155,7 +155,26 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("6 of 6 records shown, total 3,850.49"));
         auto* year = find<QComboBox>(r, "YearFilter");
         QCOMPARE(year->itemText(0), QStringLiteral("All years"));
+        auto* period = find<QComboBox>(r, "PeriodFilter");
+        QVERIFY(!period->isEnabled());
         year->setCurrentIndex(year->findText(QStringLiteral("2024")));
+        QCOMPARE(shownNumbers(r), (QList<int>{1, 2, 4, 5}));
+        // Part of the year: an estimated-tax period, a month; the same part
+        // of another year; the whole year again.
+        QVERIFY(period->isEnabled());
+        QCOMPARE(period->count(), 23);
+        period->setCurrentIndex(period->findText(QStringLiteral("Period 1: 1 Jan to 31 Mar, due 15 Apr 2024")));
+        QCOMPARE(shownNumbers(r), (QList<int>{1, 2}));
+        QCOMPARE(count->text(), QStringLiteral("2 of 6 records shown, total 2,510.50"));
+        period->setCurrentIndex(period->findText(QStringLiteral("May")));
+        QCOMPARE(shownNumbers(r), (QList<int>{4}));
+        year->setCurrentIndex(year->findText(QStringLiteral("2023")));
+        QCOMPARE(period->currentText(), QStringLiteral("May"));
+        QCOMPARE(shownNumbers(r), (QList<int>{}));
+        period->setCurrentIndex(period->findText(QStringLiteral("February")));
+        QCOMPARE(shownNumbers(r), (QList<int>{3}));
+        year->setCurrentIndex(year->findText(QStringLiteral("2024")));
+        period->setCurrentIndex(0);
         QCOMPARE(shownNumbers(r), (QList<int>{1, 2, 4, 5}));
         auto* kind = find<QComboBox>(r, "KindFilter");
         kind->setCurrentIndex(kind->findText(QStringLiteral("Personal expense")));
@@ -357,13 +376,14 @@ private slots:
         RegisterWindow* r = openRegister(w);
         QList<QWidget*> chain;
         QWidget* at = find<QComboBox>(r, "YearFilter");
-        for (int i = 0; i < 7 && at; ++i, at = at->nextInFocusChain()) {
+        for (int i = 0; i < 8 && at; ++i, at = at->nextInFocusChain()) {
             while (at && !(at->focusPolicy() & Qt::TabFocus))
                 at = at->nextInFocusChain();
             chain << at;
         }
-        QCOMPARE(chain.mid(0, 7),
-                 (QList<QWidget*>{find<QComboBox>(r, "YearFilter"), find<QComboBox>(r, "KindFilter"),
+        QCOMPARE(chain.mid(0, 8),
+                 (QList<QWidget*>{find<QComboBox>(r, "YearFilter"), find<QComboBox>(r, "PeriodFilter"),
+                                  find<QComboBox>(r, "KindFilter"),
                                   find<QComboBox>(r, "TypeFilter"),
                                   find<QCheckBox>(r, "AttentionFilter"),
                                   find<QLineEdit>(r, "TextFilter"),
@@ -376,7 +396,7 @@ private slots:
         keys << accessKey(find<QCheckBox>(r, "ReceiptFilter")->text());
         for (QMenu* menu : r->menus())
             keys << accessKey(menu->title());
-        QCOMPARE(keys.size(), 11);
+        QCOMPARE(keys.size(), 12);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
         QVERIFY(!keys.contains(QString()));
 
