@@ -318,6 +318,36 @@ private slots:
         QCOMPARE(figures.categories.back().name, QStringLiteral("5 other categories"));
         QCOMPARE(*figures.categories.back().total, cents((100 + 101 + 102 + 103 + 104) * 100));
     }
+
+    // The tables that stand beside the charts and under the periods, in
+    // the user's notation; a figure beyond the range said as such.
+    void figureTablesInTheLocale()
+    {
+        const LocaleGuard german(QStringLiteral("de_DE"));
+        const DatedRecords dated({record(QStringLiteral("3"), QStringLiteral("Gross Receipts or Sales"),
+                                         QStringLiteral("1234,5"), QStringLiteral("15.02.2026")),
+                                  record(QStringLiteral("2"), QStringLiteral("Supplies"),
+                                         QStringLiteral("1000"), QStringLiteral("32.02.2026"))});
+        const YearInMonths months = yearInMonths(dated, 2026);
+        QCOMPARE(months.counted, 1);
+        QCOMPARE(months.notCounted, 1);
+        const FigureTable periods = periodsFigureTable(periodsTable(months));
+        QCOMPARE(periods.rows.at(2).value(0), QStringLiteral("Business income"));
+        QCOMPARE(periods.rows.at(2).value(1), QStringLiteral("1.234,50"));
+        QCOMPARE(periods.rows.at(3).value(2), QStringLiteral("1.234,50"));
+        QCOMPARE(periods.rows.at(2).value(2), QStringLiteral("0,00"));
+        QCOMPARE(periods.rows.at(1).value(4), QStringLiteral("15 Jan 2027"));
+
+        ChartFigures figures = chartFigures(months, nullptr, computeSummary(dated, 2026));
+        figures.income[5] = std::nullopt;
+        const FigureTable chart = chartTable(ChartKind::IncomeAndExpenses, figures);
+        QCOMPARE(chart.columns, (QStringList{"Month", "Income 2026", "Expenses 2026"}));
+        QCOMPARE(chart.rows.at(1), (QStringList{"Feb", "1.234,50", "0,00"}));
+        QCOMPARE(chart.rows.at(5).value(1), QStringLiteral("Out of range"));
+        const QString said = chartDescription(ChartKind::BusinessResult, figures);
+        QVERIFY2(said.contains(QStringLiteral("At the end of March 1.234,50")), qPrintable(said));
+        QVERIFY(chartDescription(ChartKind::ExpenseCategories, figures).contains(QStringLiteral("no expenses")));
+    }
 };
 
 QUILLARY_CORE_TEST_MAIN(TestPeriods)
