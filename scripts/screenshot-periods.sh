@@ -5,7 +5,7 @@
 # Builds the program, starts it under a virtual X server with a window
 # manager on two years of a small business's records, and works the tax
 # year summary's periods and charts from the keyboard only: Alt+R, S opens
-# the summary; Alt+P and Down choose the first estimated-tax period; Alt+O
+# the summary; Alt+P and Down choose the second estimated-tax period; Alt+O
 # shows the periods table, Alt+T the charts, Alt+R and Down the next chart;
 # Ctrl+P saves the printout, charts included, as a PDF whose pages are
 # turned into pictures too. Saves screenshots/periods-*.png.
@@ -71,7 +71,7 @@ XDG_CONFIG_HOME="$work/config" xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" s
     sleep 0.5
     xdotool key s
     sleep 2
-    xdotool key alt+p Down Down Down
+    xdotool key alt+p Down Down
     sleep 1
     import -window root "$2/periods-$3-period.png"
     xdotool key alt+p Home

@@ -278,17 +278,13 @@ QString TaxPeriod::name() const
 
 QString TaxPeriod::choiceText() const
 {
-    const QString due = this->due.isValid()
-        ? QStringLiteral(", due ") + dayMonthText(this->due, true)
-        : QString();
-    switch (kind) {
-    case Kind::Instalment:
-        return QStringLiteral("Period %1: %2%3").arg(number).arg(name(), due);
-    case Kind::FromJanuary:
-        return QStringLiteral("Periods 1 to %1: %2%3").arg(number).arg(name(), due);
-    default:
+    // Short enough to be read whole in the box beside the year on a small
+    // screen: a period by its dates, alone or from 1 January, and the due
+    // date without its year, which the period makes plain (the fourth's in
+    // January of the next).
+    if (!due.isValid())
         return name();
-    }
+    return name() + QStringLiteral(", due ") + dayMonthText(due, false);
 }
 
 std::vector<TaxPeriod> periodChoices(int year, const EstimatedTaxFacts& facts)

@@ -88,7 +88,8 @@ struct TaxPeriod {
     // "1 Jan to 31 May", "April", "Quarter 2 (1 Apr to 30 Jun)", "Whole year".
     QString name() const;
     // The name as a choice offers it, with the payment due:
-    // "Period 2: 1 Apr to 31 May, due 15 Jun 2026".
+    // "1 Apr to 31 May, due 15 Jun" (period 2 alone), "1 Jan to 31 May, due
+    // 15 Jun" (from 1 January).
     QString choiceText() const;
     // The same period of another year (29 February's month ends on the
     // 28th in a common year).

@@ -170,12 +170,12 @@ private slots:
             texts << p.choiceText();
         QCOMPARE(texts.mid(0, 7),
                  QStringList({QStringLiteral("Whole year"),
-                              QStringLiteral("Period 1: 1 Jan to 31 Mar, due 15 Apr 2026"),
-                              QStringLiteral("Period 2: 1 Apr to 31 May, due 15 Jun 2026"),
-                              QStringLiteral("Periods 1 to 2: 1 Jan to 31 May, due 15 Jun 2026"),
-                              QStringLiteral("Period 3: 1 Jun to 31 Aug, due 15 Sep 2026"),
-                              QStringLiteral("Periods 1 to 3: 1 Jan to 31 Aug, due 15 Sep 2026"),
-                              QStringLiteral("Period 4: 1 Sep to 31 Dec, due 15 Jan 2027")}));
+                              QStringLiteral("1 Jan to 31 Mar, due 15 Apr"),
+                              QStringLiteral("1 Apr to 31 May, due 15 Jun"),
+                              QStringLiteral("1 Jan to 31 May, due 15 Jun"),
+                              QStringLiteral("1 Jun to 31 Aug, due 15 Sep"),
+                              QStringLiteral("1 Jan to 31 Aug, due 15 Sep"),
+                              QStringLiteral("1 Sep to 31 Dec, due 15 Jan")}));
         QCOMPARE(texts.at(7), QStringLiteral("Quarter 1 (1 Jan to 31 Mar)"));
         QCOMPARE(texts.at(11), QStringLiteral("January"));
         QCOMPARE(periodText(2026, choices.at(3)), QStringLiteral("2026, 1 Jan to 31 May"));

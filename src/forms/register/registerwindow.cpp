@@ -173,13 +173,18 @@ void RegisterWindow::buildFilters()
     row->addSpacing(8);
     row->addWidget(buddyLabel(QStringLiteral("&Type:"), typeFilter_, this));
     row->addWidget(typeFilter_);
-    row->addSpacing(8);
-    row->addWidget(attentionFilter_);
-    row->addSpacing(8);
-    row->addWidget(buddyLabel(QStringLiteral("&Search:"), textFilter_, this));
-    row->addWidget(textFilter_, 1);
-    buildReceiptFilter(row);
+    row->addStretch(1);
+    // The filters of what a record lacks and the search on a row of their
+    // own: on one row they would not keep their captions whole on a small
+    // screen.
+    auto* second = new QHBoxLayout;
+    second->addWidget(attentionFilter_);
+    second->addSpacing(8);
+    second->addWidget(buddyLabel(QStringLiteral("&Search:"), textFilter_, this));
+    second->addWidget(textFilter_, 1);
+    buildReceiptFilter(second);
     layout->addLayout(row);
+    layout->addLayout(second);
     fillTypeFilter();
     fillPeriodFilter();
 

@@ -250,7 +250,7 @@ void Taxsum::buildForm()
     top->addSpacing(8);
     top->addWidget(periodLabel_);
     top->addWidget(periodBox_);
-    top->addSpacing(16);
+    top->addSpacing(12);
     top->addWidget(hideEmpty_);
     top->addSpacing(16);
     top->addWidget(arrangementLabel_);

@@ -163,7 +163,7 @@ private slots:
         // of another year; the whole year again.
         QVERIFY(period->isEnabled());
         QCOMPARE(period->count(), 23);
-        period->setCurrentIndex(period->findText(QStringLiteral("Period 1: 1 Jan to 31 Mar, due 15 Apr 2024")));
+        period->setCurrentIndex(period->findText(QStringLiteral("1 Jan to 31 Mar, due 15 Apr")));
         QCOMPARE(shownNumbers(r), (QList<int>{1, 2}));
         QCOMPARE(count->text(), QStringLiteral("2 of 6 records shown, total 2,510.50"));
         period->setCurrentIndex(period->findText(QStringLiteral("May")));

@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(period->currentText(), QStringLiteral("Whole year"));
         QCOMPARE(s.summary().counted, 7);
 
-        period->setCurrentIndex(periodIndex(period, "Periods 1 to 2: 1 Jan to 31 May, due 15 Jun 2026"));
+        period->setCurrentIndex(periodIndex(period, "1 Jan to 31 May, due 15 Jun"));
         QCOMPARE(s.summary().counted, 3);
         QCOMPARE(*s.summary().businessResult, Currency{(3000'00 - 100'10) * 100});
         QCOMPARE(child<QLabel>(s, "Counts")->text(),
@@ -103,7 +103,7 @@ private slots:
         // Last year is the same part of it.
         QVERIFY(s.summaryModel()->rows().size() > 0);
 
-        period->setCurrentIndex(periodIndex(period, "Period 3: 1 Jun to 31 Aug, due 15 Sep 2026"));
+        period->setCurrentIndex(periodIndex(period, "1 Jun to 31 Aug, due 15 Sep"));
         QCOMPARE(s.summary().counted, 2);
         QCOMPARE(*s.summary().expenses, Currency{(250'25 + 80'00) * 100});
 
@@ -133,7 +133,7 @@ private slots:
         Taxsum s(env_->state);
         QVERIFY(s.load());
         QComboBox* period = child<QComboBox>(s, "Period");
-        period->setCurrentIndex(periodIndex(period, "Periods 1 to 2: 1 Jan to 31 May, due 15 Jun 2026"));
+        period->setCurrentIndex(periodIndex(period, "1 Jan to 31 May, due 15 Jun"));
 
         const QString csv = env_->path("period.csv");
         env_->dialogs.answerSaveFile(csv).answerMessage(Answer::Ok);
