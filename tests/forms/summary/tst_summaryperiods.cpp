@@ -7,11 +7,13 @@
 #include "forms/summary/taxsum.h"
 #include "forms/totals/totalsfixture.h"
 #include "support/pythoncsv.h"
+#include "support/smalldisk.h"
 
 #include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -233,6 +235,24 @@ private slots:
         QCOMPARE(env_->dialogs.last().icon, Icon::Exclamation);
         s.close();
         QCOMPARE(fileContents(path), encodeRecords(twoYears()));
+    }
+
+    // A chart that does not fit on the disk is told, and no part of it is
+    // left there.
+    void aChartOnAFullDisk()
+    {
+        SmallDisk disk;
+        QUILLARY_REQUIRE_SMALL_DISK(disk);
+        QVERIFY(disk.fill());
+        env_->useFile(twoYears());
+        Taxsum s(env_->state);
+        QVERIFY(s.load());
+        const QString svg = disk.filePath(QStringLiteral("chart.svg"));
+        env_->dialogs.answerSaveFile(svg).answerMessage(Answer::Ok);
+        child<QAction>(s, "savechart")->trigger();
+        QVERIFY2(env_->dialogs.last().text.startsWith(QStringLiteral("The chart could not be saved to '%1'").arg(svg)),
+                 qPrintable(env_->dialogs.last().text));
+        QCOMPARE(QDir(disk.path()).entryList({QStringLiteral("chart*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Printed from the charts, the summary ends with two pages of periods
