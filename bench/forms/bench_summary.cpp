@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     // The floor of the opening, F: the records read and a bare table as
     // large as the window, with as many rows as its table, painted.
-    auto* table = summary.findChild<QTableView*>();
+    auto* table = summary.findChild<QTableView*>(QStringLiteral("Grid1"));
     const int rows = table && table->model() ? table->model()->rowCount() : 80;
     const int columns = table && table->model() ? table->model()->columnCount() : 8;
     std::vector<double> floors;
