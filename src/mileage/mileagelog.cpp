@@ -141,6 +141,16 @@ const VehicleYear* Vehicle::year(int y) const
     return nullptr;
 }
 
+MileageLog MileageLog::between(QDate first, QDate last) const
+{
+    MileageLog out;
+    out.vehicles = vehicles;
+    for (const Trip& trip : trips)
+        if (trip.date >= first && trip.date <= last)
+            out.trips.push_back(trip);
+    return out;
+}
+
 const Vehicle* MileageLog::vehicle(const QString& name) const
 {
     for (const Vehicle& v : vehicles) {

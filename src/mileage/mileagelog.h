@@ -80,6 +80,8 @@ struct MileageLog {
     std::vector<Vehicle> vehicles;
     std::vector<Trip> trips; // in the order entered
     const Vehicle* vehicle(const QString& name) const;
+    // The log with only the trips made from first to last, both included.
+    MileageLog between(QDate first, QDate last) const;
     friend bool operator==(const MileageLog&, const MileageLog&) = default;
 };
 

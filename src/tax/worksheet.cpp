@@ -356,10 +356,9 @@ SummaryPrintout summaryPrintout(const Summary& summary, const SummaryOptions& op
                 << QStringLiteral("Year: ") + yearText(summary.year)
                        + QStringLiteral("        Printed: ") + shortDate(printed, locale);
     if (summary.period)
-        out.heading << QStringLiteral("Period: ") + summary.period->name()
-                           + QStringLiteral(" (%1 to %2) only: not the whole year")
-                                 .arg(dayMonthText(summary.period->first, true),
-                                      dayMonthText(summary.period->last, true));
+        out.heading << QStringLiteral("Period: %1 to %2 only, not the whole year")
+                           .arg(dayMonthText(summary.period->first, true),
+                                dayMonthText(summary.period->last, true));
     out.rows = arrangedRows(summary, options, locale);
     // The worksheet is what a return is filled in from: it says what to
     // check first and what to know of each line. By kind the page keeps

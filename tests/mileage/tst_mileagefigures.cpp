@@ -238,6 +238,24 @@ private slots:
             QVERIFY2(found.front().contains(expected), qPrintable(found.front()));
         }
     }
+
+    // A part of the year counts the trips made in it, its first and last
+    // days included; the vehicles stay.
+    void tripsOfAPartOfTheYear()
+    {
+        MileageLog log;
+        log.vehicles.push_back(Vehicle{});
+        log.vehicles.back().name = QStringLiteral("Van");
+        for (const char* date : {"2026-03-31", "2026-04-01", "2026-05-31", "2026-06-01"})
+            log.trips.push_back(trip(date, TripKind::Business, "10"));
+        const MileageLog part = log.between(QDate(2026, 4, 1), QDate(2026, 5, 31));
+        QCOMPARE(part.trips.size(), std::size_t(2));
+        QCOMPARE(part.trips.front().date, QDate(2026, 4, 1));
+        QCOMPARE(part.vehicles, log.vehicles);
+        const MileageOnForms figures = mileageOnForms(part, 2026, MileageRates::builtIn());
+        QCOMPARE(figures.trips, 2);
+        QCOMPARE(figures.standardMiles, qint64(200));
+    }
 };
 
 QUILLARY_CORE_TEST_MAIN(TestMileageFigures)

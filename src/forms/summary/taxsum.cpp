@@ -467,24 +467,6 @@ void Taxsum::showReceiptsMissing()
     summaryModel_->setReceiptsUnknown(summary_.receiptsWhy);
 }
 
-void Taxsum::countForms1099(bool whateverShown)
-{
-    // Only the arrangement by tax form asks Schedule C's questions: the
-    // records are read for the payees then, once. They are a question of
-    // the whole year, not asked of a part of it.
-    if (forms1099_ || !summary_.year || summary_.period
-        || (!whateverShown && Arrangement(arrangement_->currentData().toInt()) != Arrangement::ByTaxForm))
-        return;
-    if (!payeeData_)
-        payeeData_ = std::make_unique<RegisterData>(records_.records());
-    forms1099_ = formsOfYear(*payeeData_, *summary_.year, payeeBook_);
-    if (!payeesUnread_.isEmpty()) {
-        QString& caution = forms1099_->facts.caution;
-        caution += QStringLiteral("%1The payee file could not be read (%2): no merges or payee details are counted.")
-                       .arg(caution.isEmpty() ? QString() : QStringLiteral(" "), payeesUnread_);
-    }
-}
-
 void Taxsum::showRows()
 {
     countForms1099();
@@ -521,50 +503,6 @@ SummaryOptions Taxsum::options() const
     options.mileageLastYear = mileageLast_ ? &*mileageLast_ : nullptr;
     options.forms1099 = forms1099_ ? &*forms1099_ : nullptr;
     return options;
-}
-
-void Taxsum::countMileage()
-{
-    mileage_.reset();
-    mileageLast_.reset();
-    if (!summary_.year)
-        return;
-    const int year = *summary_.year;
-    const MileageRates& rates = MileageRates::builtIn();
-    // Car expenses recorded with no business trip logged want a log.
-    auto carRecords = [](const Summary& s) {
-        for (const SummaryLine& line : s.sections[2].lines) {
-            if (line.type == kCarCategory)
-                return line.records > 0;
-        }
-        return false;
-    };
-    // A part of the year counts the trips made in it.
-    const std::optional<TaxPeriod> part = summary_.period;
-    MileageLog inPart;
-    if (part) {
-        inPart.vehicles = mileageFile_.log.vehicles;
-        for (const Trip& trip : mileageFile_.log.trips)
-            if (part->contains(trip.date))
-                inPart.trips.push_back(trip);
-    }
-    const MileageLog& log = part ? inPart : mileageFile_.log;
-    mileage_ = mileageOnForms(log, year, rates, carRecords(summary_));
-    if (!mileageFile_.writable())
-        mileage_->warnings.prepend(QStringLiteral("'%1' cannot be read: %2")
-                                       .arg(QDir::toNativeSeparators(mileagePath(QFileInfo(state_.filename).absoluteFilePath())),
-                                            mileageFile_.problems.value(0)));
-    if (lastYear_ && !part) {
-        mileageLast_ = mileageOnForms(mileageFile_.log, year - 1, rates);
-    } else if (lastYear_) {
-        const TaxPeriod before = part->inYear(year - 1);
-        MileageLog inBefore;
-        inBefore.vehicles = mileageFile_.log.vehicles;
-        for (const Trip& trip : mileageFile_.log.trips)
-            if (before.contains(trip.date))
-                inBefore.trips.push_back(trip);
-        mileageLast_ = mileageOnForms(inBefore, year - 1, rates);
-    }
 }
 
 void Taxsum::chooseRecord(const QModelIndex& index)

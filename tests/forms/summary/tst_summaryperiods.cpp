@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(pdfPages(pdf), 1);
         const QStringList lines = textLines(pdfText(pdf));
         QCOMPARE(lines.value(0), QStringLiteral("Tax Year Summary: 2026, 1 Jan to 31 May"));
-        QVERIFY2(lines.contains(QStringLiteral("Period: 1 Jan to 31 May (1 Jan 2026 to 31 May 2026) only: not the whole year")),
+        QVERIFY2(lines.contains(QStringLiteral("Period: 1 Jan 2026 to 31 May 2026 only, not the whole year")),
                  qPrintable(lines.join(u'\n')));
     }
 
