@@ -11,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QImage>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
@@ -129,6 +130,10 @@ QChart* incomeAndExpenses(const ChartFigures& f, const QLocale& locale)
             chart->addSeries(line);
             line->attachAxis(months);
             series.push_back(line);
+            // A line's key is a piece of the line, dashes or dots: in grey
+            // it tells last year's lines from this year's bars.
+            for (QLegendMarker* marker : chart->legend()->markers(line))
+                marker->setShape(QLegend::MarkerShapeFromSeries);
         }
         extend(f.lastIncome);
         extend(f.lastExpenses);
