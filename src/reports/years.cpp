@@ -46,10 +46,6 @@ std::optional<int> YearReader::operator()(const TaxRecord& record) const
     return date ? std::optional<int>(date->year()) : std::nullopt;
 }
 
-} // namespace quillary
-
-namespace quillary {
-
 std::optional<QDate> YearReader::date(const TaxRecord& record) const
 {
     return readDateField(readDate_, record.fieldBytes(Field::Date));

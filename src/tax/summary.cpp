@@ -107,12 +107,10 @@ qint64 cents(Currency value)
     return rounded / unitsPerCent;
 }
 
-} // namespace
-
-namespace {
 Summary computeSummaryOf(const DatedRecords& dated, YearChoice year,
                          const std::optional<TaxPeriod>& period, const ReceiptCounts& receipts,
                          const QLocale& locale);
+
 } // namespace
 
 bool wantsReceipt(Kind kind, Currency amount)
