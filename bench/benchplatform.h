@@ -46,21 +46,27 @@ public:
     bool painted = false;
 };
 
-// Runs step, then the event loop until the table has painted; the time
-// that took, in milliseconds.
-inline double untilPainted(QTableView* table, const std::function<void()>& step)
+// Runs step, then the event loop until surface has painted; the time that
+// took, in milliseconds.
+inline double untilPainted(QWidget* surface, const std::function<void()>& step)
 {
     PaintWatch watch;
-    table->viewport()->installEventFilter(&watch);
+    surface->installEventFilter(&watch);
     QElapsedTimer timer;
     timer.start();
     step();
-    table->viewport()->update();
+    surface->update();
     while (!watch.painted && timer.elapsed() < 10000)
         QApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    table->viewport()->removeEventFilter(&watch);
+    surface->removeEventFilter(&watch);
     return ms;
+}
+
+// The same until a table's rows have painted.
+inline double untilPainted(QTableView* table, const std::function<void()>& step)
+{
+    return untilPainted(table->viewport(), step);
 }
 
 

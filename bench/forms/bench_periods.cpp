@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: The Quillary developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Speed of the summary's periods and charts on a full file of 32,767
-// records of ten years, every kind and category:
+// Speed of the summary's periods and charts on the full file of the window
+// benchmarks (32,767 records of ten years, every kind and many types):
 //  - switching the period of the year shown, figures counted and the
 //    table painted (target: under 30 ms);
 //  - the periods table, counted for a year just chosen and painted
@@ -13,13 +13,12 @@
 // rows painted in a window of its size, the least a change of what the
 // window shows costs. The targets as ratios, 15 P and 50 P, are 30 and
 // 100 ms over P (about 2 ms) on the machine the work was done on.
-#include "benchplatform.h"
+#include "benchfile.h"
 #include "benchstats.h"
 
 #include "forms/summary/summarycharts.h"
 #include "forms/summary/taxsum.h"
 #include "platform/localeservices.h"
-#include "records/categories.h"
 #include "session/appstate.h"
 #include "tax/periodfigures.h"
 
@@ -35,37 +34,6 @@ namespace {
 
 using namespace quillary;
 using namespace quillary::bench;
-
-TaxRecord record(int i)
-{
-    TaxRecord r;
-    const Kind kind{i % 3 == 0, i % 4 == 0};
-    r.setKind(kind);
-    const QStringList& types = typeList(kind);
-    r.setField(Field::Type, types.at((i / 7) % int(types.size())));
-    r.setField(Field::Date, shortDate(QDate(2015, 1, 1).addDays(i % 3650)));
-    r.setField(Field::Amount, currencyToText({qint64(i % 100000) * 100 + 25}));
-    r.setField(Field::Description, QStringLiteral("Record %1").arg(i));
-    r.setField(Field::Party, QStringLiteral("Party %1").arg(i % 97));
-    r.setField(Field::PayMethod, QStringLiteral("Check"));
-    return r;
-}
-
-// The time until widget has painted after step, in milliseconds.
-double untilWidgetPainted(QWidget* widget, const std::function<void()>& step)
-{
-    PaintWatch watch;
-    widget->installEventFilter(&watch);
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    widget->update();
-    while (!watch.painted && timer.elapsed() < 10000)
-        QApplication::processEvents();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    widget->removeEventFilter(&watch);
-    return ms;
-}
 
 void againstFloor(const char* what, double ms, double floorMs, double targetMs, double ratio)
 {
@@ -85,7 +53,7 @@ int main(int argc, char* argv[])
     BenchPlatform platform(QStringLiteral("periods.pdf"));
     std::vector<TaxRecord> records;
     for (int i = 0; i < kMaxRecords; ++i)
-        records.push_back(record(i));
+        records.push_back(fileRecord(i));
     if (!platform.writeData(records))
         return 1;
 
@@ -144,7 +112,7 @@ int main(int argc, char* argv[])
         charts[kind] = medianOf(9, [&] {
             pages->setCurrentIndex(0);
             otherYear();
-            return untilWidgetPainted(chartView->viewport(), [&] { pages->setCurrentIndex(2); });
+            return untilPainted(chartView->viewport(), [&] { pages->setCurrentIndex(2); });
         });
     }
     // A chart drawn as an image twice the window's size, for a file.

@@ -42,8 +42,8 @@ YearReader::YearReader(const QLocale& locale)
 
 std::optional<int> YearReader::operator()(const TaxRecord& record) const
 {
-    const std::optional<QDate> date = readDateField(readDate_, record.fieldBytes(Field::Date));
-    return date ? std::optional<int>(date->year()) : std::nullopt;
+    const std::optional<QDate> read = date(record);
+    return read ? std::optional<int>(read->year()) : std::nullopt;
 }
 
 std::optional<QDate> YearReader::date(const TaxRecord& record) const

@@ -171,17 +171,6 @@ QString chartTitle(ChartKind kind, int year)
 
 namespace {
 
-const QLocale& english()
-{
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
-
-QString monthName(int month)
-{
-    return english().standaloneMonthName(month, QLocale::ShortFormat);
-}
-
 // The month of the largest figure; 0 when all are zero or none.
 int largestMonth(const std::array<Figure, 12>& figures)
 {
@@ -220,10 +209,10 @@ QString chartDescription(ChartKind kind, const ChartFigures& figures, const QLoc
                          moneyFigureText(sum(figures.expenses), locale));
         if (const int m = largestMonth(figures.income))
             text += QStringLiteral(" Most income in %1: %2.")
-                        .arg(english().standaloneMonthName(m), moneyFigureText(figures.income[std::size_t(m - 1)], locale));
+                        .arg(monthName(m), moneyFigureText(figures.income[std::size_t(m - 1)], locale));
         if (const int m = largestMonth(figures.expenses))
             text += QStringLiteral(" Most expenses in %1: %2.")
-                        .arg(english().standaloneMonthName(m), moneyFigureText(figures.expenses[std::size_t(m - 1)], locale));
+                        .arg(monthName(m), moneyFigureText(figures.expenses[std::size_t(m - 1)], locale));
         return text;
     }
     case ChartKind::ExpenseCategories: {
@@ -263,7 +252,7 @@ FigureTable chartTable(ChartKind kind, const ChartFigures& figures, const QLocal
             table.columns << QStringLiteral("Income %1").arg(figures.year - 1)
                           << QStringLiteral("Expenses %1").arg(figures.year - 1);
         for (int m = 0; m < 12; ++m) {
-            QStringList row{monthName(m + 1), moneyFigureText(figures.income[std::size_t(m)], locale),
+            QStringList row{monthName(m + 1, true), moneyFigureText(figures.income[std::size_t(m)], locale),
                             moneyFigureText(figures.expenses[std::size_t(m)], locale)};
             if (figures.lastYearShown)
                 row << moneyFigureText(figures.lastIncome[std::size_t(m)], locale)
@@ -287,7 +276,7 @@ FigureTable chartTable(ChartKind kind, const ChartFigures& figures, const QLocal
     case ChartKind::BusinessResult:
         table.columns = {QStringLiteral("To the end of"), QStringLiteral("Business result")};
         for (int m = 0; m < 12; ++m)
-            table.rows.push_back({monthName(m + 1), moneyFigureText(figures.resultToDate[std::size_t(m)], locale)});
+            table.rows.push_back({monthName(m + 1, true), moneyFigureText(figures.resultToDate[std::size_t(m)], locale)});
         break;
     }
     return table;

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
+
 // Outside the namespace: the resource's initialiser is a global function.
 static void registerEstimatedTaxResource()
 {
@@ -209,6 +211,11 @@ QString dayMonthText(QDate date, bool withYear)
     return english().toString(date, withYear ? QStringLiteral("d MMM yyyy") : QStringLiteral("d MMM"));
 }
 
+QString monthName(int month, bool shortName)
+{
+    return english().standaloneMonthName(month, shortName ? QLocale::ShortFormat : QLocale::LongFormat);
+}
+
 TaxPeriod wholeYearPeriod(int year)
 {
     TaxPeriod period;
@@ -271,7 +278,7 @@ QString TaxPeriod::name() const
     case Kind::Quarter:
         return QStringLiteral("Quarter %1 (%2)").arg(number).arg(span);
     case Kind::Month:
-        return english().standaloneMonthName(number);
+        return monthName(number);
     }
     return {};
 }
@@ -302,6 +309,12 @@ std::vector<TaxPeriod> periodChoices(int year, const EstimatedTaxFacts& facts)
     for (int m = 1; m <= 12; ++m)
         out.push_back(taxPeriod(year, TaxPeriod::Kind::Month, m, facts));
     return out;
+}
+
+TaxPeriod periodFromCode(int year, int code, const EstimatedTaxFacts& facts)
+{
+    return taxPeriod(year, TaxPeriod::Kind(std::clamp(code / 100, 0, int(TaxPeriod::Kind::Month))),
+                     code % 100, facts);
 }
 
 QString periodText(YearChoice year, const std::optional<TaxPeriod>& period)

@@ -94,10 +94,9 @@ struct TaxPeriod {
     // The same period of another year (29 February's month ends on the
     // 28th in a common year).
     TaxPeriod inYear(int otherYear, const EstimatedTaxFacts& facts = EstimatedTaxFacts::builtIn()) const;
-    friend bool operator==(const TaxPeriod& a, const TaxPeriod& b)
-    {
-        return a.kind == b.kind && a.year == b.year && a.number == b.number;
-    }
+    // The period as a number a choice keeps, whatever its year: its kind
+    // and its number (periodFromCode gives it back).
+    int code() const { return int(kind) * 100 + number; }
 };
 
 TaxPeriod wholeYearPeriod(int year);
@@ -108,10 +107,15 @@ TaxPeriod taxPeriod(int year, TaxPeriod::Kind kind, int number,
 // calendar quarter; each month.
 std::vector<TaxPeriod> periodChoices(int year,
                                      const EstimatedTaxFacts& facts = EstimatedTaxFacts::builtIn());
+// The period of year that code (TaxPeriod::code) stands for.
+TaxPeriod periodFromCode(int year, int code,
+                         const EstimatedTaxFacts& facts = EstimatedTaxFacts::builtIn());
 
 // "15 Jun 2026": dates in the program's own words, as the IRS prints them
 // in full, whatever the locale's short format.
 QString dayMonthText(QDate date, bool withYear);
+// "April", or "Apr" short: month names in the program's own words.
+QString monthName(int month, bool shortName = false);
 
 // What the summary counts for a choice of year and period: the year's
 // text ("2026", "All years") with the period's when it is part of the year

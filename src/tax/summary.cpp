@@ -37,12 +37,10 @@ DatedRecords::DatedRecords(std::vector<TaxRecord> records, const QLocale& locale
     : records_(std::move(records))
 {
     YearReader readYear(locale);
-    yearOf_.reserve(records_.size());
     dateOf_.reserve(records_.size());
     for (const TaxRecord& record : records_) {
         const std::optional<QDate> date = readYear.date(record);
         dateOf_.push_back(date.value_or(QDate()));
-        yearOf_.push_back(date ? date->year() : 0);
         if (date)
             years_.push_back(date->year());
     }
@@ -52,8 +50,8 @@ DatedRecords::DatedRecords(std::vector<TaxRecord> records, const QLocale& locale
 
 std::optional<int> DatedRecords::yearOf(std::size_t i) const
 {
-    const int year = yearOf_.at(i);
-    return year != 0 ? std::optional<int>(year) : std::nullopt;
+    const QDate date = dateOf_.at(i);
+    return date.isValid() ? std::optional<int>(date.year()) : std::nullopt;
 }
 
 std::optional<QDate> DatedRecords::dateOf(std::size_t i) const

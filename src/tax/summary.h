@@ -38,7 +38,6 @@ public:
 
 private:
     std::vector<TaxRecord> records_;
-    std::vector<int> yearOf_; // 0: no date
     std::vector<QDate> dateOf_; // invalid: no date
     std::vector<int> years_;
 };

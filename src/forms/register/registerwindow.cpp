@@ -45,6 +45,15 @@ const QString kAllKinds = QStringLiteral("All kinds");
 // Marks the type filter's entry for the types not listed.
 const int kNotListedData = 1;
 
+// A narrow filter's list opens as wide as its longest entry.
+void listAsWideAsItsItems(QComboBox* box)
+{
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    box->view()->setMinimumWidth(widest + 32);
+}
+
 QLabel* buddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
@@ -223,10 +232,7 @@ void RegisterWindow::fillTypeFilter()
     for (const QString& type : std::as_const(types))
         typeFilter_->addItem(type, type);
     typeFilter_->addItem(kNotListed, kNotListedData);
-    int widest = 0;
-    for (int i = 0; i < typeFilter_->count(); ++i)
-        widest = std::max(widest, typeFilter_->fontMetrics().horizontalAdvance(typeFilter_->itemText(i)));
-    typeFilter_->view()->setMinimumWidth(widest + 32);
+    listAsWideAsItsItems(typeFilter_);
     int at = notListed ? typeFilter_->count() - 1 : typeFilter_->findData(was);
     typeFilter_->setCurrentIndex(std::max(at, 0));
     filling_ = wasFilling;
@@ -244,12 +250,9 @@ void RegisterWindow::fillPeriodFilter()
     if (year.isValid()) {
         for (const TaxPeriod& part : periodChoices(year.toInt()))
             if (!part.wholeYear())
-                periodFilter_->addItem(part.choiceText(), int(part.kind) * 100 + part.number);
+                periodFilter_->addItem(part.choiceText(), part.code());
     }
-    int widest = 0;
-    for (int i = 0; i < periodFilter_->count(); ++i)
-        widest = std::max(widest, periodFilter_->fontMetrics().horizontalAdvance(periodFilter_->itemText(i)));
-    periodFilter_->view()->setMinimumWidth(widest + 32);
+    listAsWideAsItsItems(periodFilter_);
     // The same part of another year stays chosen.
     periodFilter_->setCurrentIndex(std::max(0, was.isValid() ? periodFilter_->findData(was) : 0));
     filling_ = wasFilling;
@@ -263,8 +266,7 @@ void RegisterWindow::applyFilter()
     if (const QVariant year = yearFilter_->currentData(); year.isValid()) {
         filter.year = year.toInt();
         if (const QVariant code = periodFilter_->currentData(); code.isValid()) {
-            const TaxPeriod part = taxPeriod(year.toInt(), TaxPeriod::Kind(code.toInt() / 100),
-                                             code.toInt() % 100);
+            const TaxPeriod part = periodFromCode(year.toInt(), code.toInt());
             filter.first = part.first;
             filter.last = part.last;
         }

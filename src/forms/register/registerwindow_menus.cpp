@@ -141,7 +141,7 @@ void RegisterWindow::exportShown()
     QStringList words{QStringLiteral("register")};
     if (const QVariant year = yearFilter_->currentData(); year.isValid()) {
         if (const QVariant code = periodFilter_->currentData(); code.isValid())
-            words.prepend(taxPeriod(year.toInt(), TaxPeriod::Kind(code.toInt() / 100), code.toInt() % 100).name());
+            words.prepend(periodFromCode(year.toInt(), code.toInt()).name());
         words.prepend(year.toString());
     }
     // The receipts named as the record window's export names them.

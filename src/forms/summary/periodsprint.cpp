@@ -28,13 +28,8 @@ public:
         , periods_(periods)
         , charts_(charts)
         , locale_(locale)
+        , content_(summaryPageArea(canvas))
     {
-        // The summary's margins.
-        const double margin = 36 * canvas.dpi / 72.0;
-        const QRectF wanted = QRectF(canvas.paper).adjusted(margin, margin, -margin, -margin);
-        content_ = wanted.intersected(QRectF(canvas.area));
-        if (content_.isEmpty())
-            content_ = QRectF(canvas.area);
         text_ = QApplication::font();
         text_.setPointSizeF(kSummaryMaxPoints);
         text_.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);

@@ -41,10 +41,9 @@ double dollars(const Figure& figure)
 
 QStringList monthNames()
 {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
     QStringList names;
     for (int m = 1; m <= 12; ++m)
-        names << english.standaloneMonthName(m, QLocale::ShortFormat);
+        names << monthName(m, true);
     return names;
 }
 

@@ -46,11 +46,7 @@ public:
         , printout_(printout)
         , unit_(canvas.dpi / 72.0)
     {
-        const double margin = kMarginPoints * unit_;
-        const QRectF wanted = QRectF(canvas.paper).adjusted(margin, margin, -margin, -margin);
-        content_ = wanted.intersected(QRectF(canvas.area));
-        if (content_.isEmpty())
-            content_ = QRectF(canvas.area);
+        content_ = summaryPageArea(canvas);
     }
 
     bool paint()
@@ -479,6 +475,14 @@ private:
 };
 
 } // namespace
+
+QRectF summaryPageArea(const PageCanvas& canvas)
+{
+    const double margin = kMarginPoints * canvas.dpi / 72.0;
+    const QRectF wanted = QRectF(canvas.paper).adjusted(margin, margin, -margin, -margin);
+    const QRectF area = wanted.intersected(QRectF(canvas.area));
+    return area.isEmpty() ? QRectF(canvas.area) : area;
+}
 
 bool paintSummary(PageCanvas& canvas, const SummaryPrintout& printout)
 {

@@ -14,6 +14,10 @@ namespace quillary {
 inline constexpr double kSummaryMinPoints = 8.0;
 inline constexpr double kSummaryMaxPoints = 9.5;
 
+// Where the summary's pages are printed: the sheet less its margins, within
+// what the printer can print.
+QRectF summaryPageArea(const PageCanvas& canvas);
+
 // Paints the printout onto the canvas's pages, as many as it needs; false
 // when the printer failed.
 bool paintSummary(PageCanvas& canvas, const SummaryPrintout& printout);

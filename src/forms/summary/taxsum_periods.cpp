@@ -127,8 +127,7 @@ std::optional<TaxPeriod> Taxsum::period() const
     const QVariant data = periodBox_->currentData();
     if (!chosenYear || !data.isValid())
         return std::nullopt;
-    const int code = data.toInt();
-    const TaxPeriod part = taxPeriod(*chosenYear, TaxPeriod::Kind(code / 100), code % 100);
+    const TaxPeriod part = periodFromCode(*chosenYear, data.toInt());
     return part.wholeYear() ? std::nullopt : std::optional<TaxPeriod>(part);
 }
 
@@ -145,7 +144,7 @@ void Taxsum::offerPeriods()
     }
     periodBox_->setEnabled(true);
     for (const TaxPeriod& part : periodChoices(*chosenYear))
-        periodBox_->addItem(part.choiceText(), int(part.kind) * 100 + part.number);
+        periodBox_->addItem(part.choiceText(), part.code());
     // The same part of another year stays chosen.
     periodBox_->setCurrentIndex(std::max(0, was.isValid() ? periodBox_->findData(was) : 0));
 }

@@ -102,12 +102,16 @@ private slots:
                  QStringLiteral("2026, 1 Jan to 31 May: 3 records counted, 1 not counted, of 9 records in the file."));
         // The record whose date cannot be read is not counted in any part.
         QCOMPARE(s.summary().notCounted.size(), std::size_t(1));
-        // Last year is the same part of it.
-        QVERIFY(s.summaryModel()->rows().size() > 0);
+        // Last year is the same part of it: its April sale is in, its
+        // record of another part would not be.
+        QVERIFY(s.options().lastYear);
+        QCOMPARE(s.options().lastYear->counted, 1);
+        QCOMPARE(*s.options().lastYear->sections[3].total, Currency{900'00 * 100});
 
         period->setCurrentIndex(periodIndex(period, "1 Jun to 31 Aug, due 15 Sep"));
         QCOMPARE(s.summary().counted, 2);
         QCOMPARE(*s.summary().expenses, Currency{(250'25 + 80'00) * 100});
+        QCOMPARE(s.options().lastYear->counted, 0);
 
         period->setCurrentIndex(periodIndex(period, "December"));
         QCOMPARE(s.summary().counted, 1);
