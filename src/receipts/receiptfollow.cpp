@@ -253,6 +253,78 @@ ReceiptFollow::ReceiptFollow(const FileServices& files, const QString& dataPath,
     stored_ = stored;
 }
 
+ReceiptFollow::ReceiptFollow(const FileServices& files, const QString& dataPath,
+                             const RegroupChange& regroup, bool undo, const ReadIndex& stored)
+    : ReceiptFollow(files, dataPath, std::vector<RecordChange>{}, undo)
+{
+    regroup_ = regroup;
+    stored_ = stored;
+}
+
+namespace {
+
+// The index with each receipt of a record of `from` tied as well to every
+// record of `to` (both), and then no longer to `from` (after). A content
+// in both lists keeps its ties.
+struct Retied {
+    ReceiptIndex both;
+    ReceiptIndex after;
+    QStringList files;
+};
+
+Retied retied(const ReceiptIndex& index, const std::vector<TaxRecord>& from,
+              const std::vector<TaxRecord>& to)
+{
+    QSet<QByteArray> leaving;
+    for (const TaxRecord& r : from)
+        leaving.insert(r.bytes());
+    QSet<QByteArray> coming;
+    std::vector<TaxRecord> targets;
+    for (const TaxRecord& r : to)
+        if (!coming.contains(r.bytes())) {
+            coming.insert(r.bytes());
+            targets.push_back(r);
+        }
+    for (const QByteArray& b : coming)
+        leaving.remove(b);
+
+    Retied out;
+    QSet<QString> moved;
+    for (const ReceiptLink& link : index.links)
+        if (leaving.contains(link.record) && !moved.contains(link.file)) {
+            moved.insert(link.file);
+            out.files << link.file;
+        }
+    if (moved.isEmpty())
+        return out;
+    out.both.problems = index.problems;
+    out.after.problems = index.problems;
+    QSet<std::pair<QString, QByteArray>> tied;
+    for (const ReceiptLink& link : index.links)
+        tied.insert({link.file, link.record});
+    auto add = [&](const ReceiptLink& link) {
+        out.both.links.push_back(link);
+        if (!(moved.contains(link.file) && leaving.contains(link.record)))
+            out.after.links.push_back(link);
+    };
+    QSet<QString> placed;
+    for (const ReceiptLink& link : index.links) {
+        add(link);
+        // The new ties of a receipt come after its first old one.
+        if (moved.contains(link.file) && !placed.contains(link.file)) {
+            placed.insert(link.file);
+            for (const TaxRecord& r : targets)
+                if (!tied.contains({link.file, r.bytes()})) {
+                    tied.insert({link.file, r.bytes()});
+                    add(linkTo(link.file, r));
+                }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 bool ReceiptFollow::begin(QString* error)
 {
     begun_ = false;
@@ -262,6 +334,27 @@ bool ReceiptFollow::begin(QString* error)
     const ReadIndex read = stored_ ? *std::exchange(stored_, std::nullopt) : readIndex(folder_);
     if (read.status == IndexStatus::Missing)
         return true;
+    if (regroup_) {
+        const PlacedRecords& out = undo_ ? regroup_->after : regroup_->before;
+        const PlacedRecords& in = undo_ ? regroup_->before : regroup_->after;
+        Retied ties = retied(read.index, out.records, in.records);
+        receipts_ = ties.files;
+        if (receipts_.isEmpty())
+            return true;
+        if (read.status != IndexStatus::Ok) {
+            if (error)
+                *error = QStringLiteral("the receipts index cannot be read: ")
+                    + (read.why.isEmpty() ? read.index.problems.value(0) : read.why);
+            return false;
+        }
+        before_ = read.index;
+        after_ = std::move(ties.after);
+        if (!writeIndex(files_, folder_, ties.both, error))
+            return false;
+        written_ = std::move(ties.both);
+        begun_ = true;
+        return true;
+    }
     // Which receipts the changes touch, even when the index cannot be used:
     // the user is told which ones lose their record.
     const QHash<qsizetype, TaxRecord> moves = movesOf(read.index, changes_, undo_);

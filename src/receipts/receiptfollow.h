@@ -13,6 +13,7 @@
 
 #include "receipts/receiptstore.h"
 #include "records/bulkchanges.h"
+#include "records/splitchanges.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,11 @@ public:
     ReceiptFollow(const FileServices& files, const QString& dataPath,
                   std::vector<RecordChange> changes, bool undo, const ReadIndex& stored);
 
+    // A split or a join: every receipt of a record it takes out is tied to
+    // every record it puts in (undo: the other way round).
+    ReceiptFollow(const FileServices& files, const QString& dataPath, const RegroupChange& regroup,
+                  bool undo, const ReadIndex& stored);
+
     // Before the records are written. False when the receipts of the
     // changed records cannot follow them (error says why, receipts() names
     // them): the records may be written all the same, the receipts then
@@ -101,6 +107,7 @@ private:
     const FileServices& files_;
     QString folder_;
     std::vector<RecordChange> changes_;
+    std::optional<RegroupChange> regroup_;
     bool undo_ = false;
     bool begun_ = false;
     std::optional<ReadIndex> stored_;

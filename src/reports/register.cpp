@@ -7,6 +7,7 @@
 
 #include "records/categories.h"
 #include "records/cp1252.h"
+#include "records/splitchanges.h"
 #include "reports/figures.h"
 #include "reports/totals.h"
 
@@ -216,6 +217,8 @@ public:
         if (filter_.needsAttention && !entry.needsAttention())
             return false;
         if (filter_.withoutReceipt && data.receiptCount(i) > 0)
+            return false;
+        if (filter_.splitPayments && !filter_.splitPayments->contains(paymentKey(data.record(i))))
             return false;
         return needle_.isEmpty() || haystackHolds(entry.haystack, needle_);
     }

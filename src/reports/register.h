@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <map>
@@ -205,11 +206,14 @@ struct RegisterFilter {
     bool withoutReceipt = false;
     // Found in the description, party, invoice or pay method, ignoring case.
     QString text;
+    // Only the parts of these split payments (their paymentKey); none: any
+    // record.
+    std::shared_ptr<const QSet<QByteArray>> splitPayments;
 
     bool any() const
     {
         return year || first.isValid() || kind || !type.isEmpty() || typeNotListed || needsAttention
-            || withoutReceipt || !text.isEmpty();
+            || withoutReceipt || !text.isEmpty() || splitPayments;
     }
 };
 

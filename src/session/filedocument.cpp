@@ -5,6 +5,7 @@
 
 #include "session/mileagedocument.h"
 #include "session/payeedocument.h"
+#include "session/splitdocument.h"
 
 #include "platform/filelock.h"
 #include "receipts/receiptfollow.h"
@@ -80,6 +81,13 @@ PayeeDocument& FileDocument::payees()
     if (!payees_)
         payees_ = new PayeeDocument(path_, this);
     return *payees_;
+}
+
+SplitDocument& FileDocument::splits()
+{
+    if (!splits_)
+        splits_ = new SplitDocument(path_, this);
+    return *splits_;
 }
 
 MileageDocument& FileDocument::mileage()

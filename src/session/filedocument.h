@@ -19,6 +19,7 @@ namespace quillary {
 
 class MileageDocument;
 class PayeeDocument;
+class SplitDocument;
 
 // Which records of a document changed between two of its generations.
 struct RecordsChange {
@@ -104,6 +105,8 @@ public:
     // What is kept about the payees beside the file (read when first asked
     // for).
     PayeeDocument& payees();
+    // Which payments were split into parts (read when first asked for).
+    SplitDocument& splits();
 
 signals:
     // Told once the event loop is back, so that no view hears of a change
@@ -167,6 +170,7 @@ private:
     int indexReads_ = 0;
     MileageDocument* mileage_ = nullptr; // a child, made when first asked for
     PayeeDocument* payees_ = nullptr;    // the same
+    SplitDocument* splits_ = nullptr;    // the same
 };
 
 // The documents of the open data files: one per file, however its path is

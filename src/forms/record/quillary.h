@@ -10,6 +10,7 @@
 #include "records/datafile.h"
 #include "records/deletedrecords.h"
 #include "records/recordentry.h"
+#include "records/splitchanges.h"
 #include "records/taxrecord.h"
 #include "session/appstate.h"
 #include "session/recentlist.h"
@@ -60,6 +61,7 @@ struct ImportRule;
 //                         the writes other windows make to the file
 //   quillary_rules.cpp    the import rules of the window's file
 //   quillary_receipts.cpp the receipts attached to the record on display
+//   quillary_split.cpp    Split Record
 //
 // The owner of the open windows (windows) makes it and shows it; the window
 // opens its further windows, finds the others and holds its lock through it.
@@ -134,8 +136,11 @@ public slots:
     void sortdate_Click();
     void sorttype_Click();
     void srch_Click();
-    // Puts the record deleted last back at its place (Ctrl+Z).
+    // Puts the record deleted last back at its place, or the record split
+    // last back as it was (Ctrl+Z).
     void undodel_Click();
+    // Shares the record on display out among parts (quillary_split.cpp).
+    void splitrec_Click();
     // Lists the deleted records kept beside the file and puts the chosen
     // ones back at its end.
     void delrecs_Click();
@@ -249,6 +254,14 @@ private:
     // Save File As: the deleted records go with the file to its new name.
     void takeDeletedAlong(const QString& newName);
     void updateUndoDelete();
+    // Takes back the split on top of the undo steps.
+    void undoSplit();
+
+    // Split Record (quillary_split.cpp).
+    void buildSplitMenu();
+    // Writes a split (undo: takes it back) with the receipts following;
+    // anything but Ok when nothing was written (the user was told why).
+    ChangeStatus writeSplit(const RegroupChange& change, bool undo, const QString& title);
 
     // The register (quillary_register.cpp).
     void buildRegisterMenu();
@@ -347,9 +360,14 @@ private:
     std::shared_ptr<FileDocument> document_;
     QString documentPath_;
 
-    // The records this window deleted, the last one last; each is found
-    // among the deleted records by its entry there.
-    std::vector<DeletedEntry> undoStack_;
+    // What Ctrl+Z takes back, the last one last: a record this window
+    // deleted, found among the deleted records by its entry there, or a
+    // record it split.
+    struct UndoStep {
+        std::optional<DeletedEntry> deleted;
+        std::optional<RegroupChange> split;
+    };
+    std::vector<UndoStep> undoStack_;
     QAction* undodel_ = nullptr;
 
     AppState& state_;

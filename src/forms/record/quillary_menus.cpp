@@ -113,6 +113,7 @@ void Quillary::buildMenus()
     buildReceiptsMenu();
     buildMileageMenu();
     buildPayeesMenu();
+    buildSplitMenu();
 
     helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
     helpMenu_->setObjectName(QStringLiteral("hp"));

@@ -70,8 +70,12 @@ void Quillary::buildUndoMenu()
 
 void Quillary::updateUndoDelete()
 {
-    if (undodel_)
-        undodel_->setEnabled(!undoStack_.empty());
+    if (!undodel_)
+        return;
+    undodel_->setEnabled(!undoStack_.empty());
+    // Says what it takes back: a split is no delete.
+    const bool split = !undoStack_.empty() && undoStack_.back().split;
+    undodel_->setText(split ? QStringLiteral("Undo Sp&lit") : QStringLiteral("Undo &Delete"));
 }
 
 void Quillary::settleDeleted()
@@ -121,7 +125,7 @@ bool Quillary::deleteKeeping(int n, QString* error)
     }
     if (status != DeletedStatus::Ok)
         return false;
-    undoStack_.push_back(kept);
+    undoStack_.push_back(UndoStep{kept, std::nullopt});
     updateUndoDelete();
     return true;
 }
@@ -130,6 +134,10 @@ void Quillary::undodel_Click()
 {
     if (undoStack_.empty())
         return;
+    if (undoStack_.back().split) {
+        undoSplit();
+        return;
+    }
     Dialogs& dialogs = state_.platform.dialogs;
     // Put back at its number into a file that is no longer the one it was
     // deleted from, the record would land among strange records.
@@ -157,7 +165,7 @@ void Quillary::undodel_Click()
 
     QString error;
     int number = 0;
-    const DeletedEntry entry = undoStack_.back();
+    const DeletedEntry entry = *undoStack_.back().deleted;
     DeletedStatus status = restoreDeleted(file_, {entry}, RestorePlace::OwnNumber, &number, &error);
     if (status == DeletedStatus::Damaged) {
         if (!acceptDamagedDeleted(error, kUndoTitle)) {
@@ -264,9 +272,10 @@ void Quillary::delrecs_Click()
         return;
     }
     // Put back here, they are no longer this window's to undo.
-    std::erase_if(undoStack_, [&](const DeletedEntry& e) {
-        return std::any_of(chosen.begin(), chosen.end(),
-                           [&](const DeletedEntry& c) { return c.sameAs(e); });
+    std::erase_if(undoStack_, [&](const UndoStep& e) {
+        return e.deleted && std::any_of(chosen.begin(), chosen.end(), [&](const DeletedEntry& c) {
+                   return c.sameAs(*e.deleted);
+               });
     });
     updateUndoDelete();
     adding_ = false;

@@ -4,7 +4,10 @@
 #include "forms/register/registermodel.h"
 
 #include "forms/register/receipticon.h"
+#include "forms/register/spliticon.h"
 #include "records/recordentry.h"
+#include "records/splitchanges.h"
+#include "reports/figures.h"
 
 #include <QBrush>
 #include <QColor>
@@ -207,6 +210,11 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const
     const RegisterColumn column = columnOf(index.column());
     if (column == RegisterColumn::Receipts)
         return receiptsData(i, role);
+    if (column == RegisterColumn::Number && !splits_.isEmpty()
+        && (role == Qt::DecorationRole || role == Qt::ToolTipRole
+            || role == Qt::AccessibleDescriptionRole)) {
+        return splitData(i, role);
+    }
     switch (role) {
     case Qt::DisplayRole:
         return registerCellText(data_, i, column);
@@ -245,6 +253,59 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+void RegisterModel::setSplitPayments(QSet<QByteArray> payments)
+{
+    // Nothing split before or now: nothing to tell (the common case, after
+    // every change of a file without splits).
+    if (splits_.isEmpty() && payments.isEmpty())
+        return;
+    // Counted anew each time: the parts' amounts may have changed with the
+    // same payments.
+    splits_ = std::move(payments);
+    splitSums_.clear();
+    if (!splits_.isEmpty()) {
+        for (std::size_t i = 0; i < data_.size(); ++i) {
+            const QByteArray key = paymentKey(data_.record(i));
+            if (!splits_.contains(key))
+                continue;
+            SplitSum& sum = splitSums_[key];
+            ++sum.parts;
+            const CurrencyResult amount = textToCurrency(data_.record(i).field(Field::Amount).trimmed());
+            sum.total = sum.total && amount.ok() ? addCurrency(*sum.total, amount.value) : std::nullopt;
+        }
+    }
+    if (filter_.splitPayments) {
+        // The filter shows the parts as they are now.
+        RegisterFilter filter = filter_;
+        filter.splitPayments = std::make_shared<const QSet<QByteArray>>(splits_);
+        setFilter(filter);
+    } else if (!shown_.empty()) {
+        emit dataChanged(index(0, 0), index(int(shown_.size()) - 1, 0));
+    }
+}
+
+bool RegisterModel::isSplitPart(int recordIndex) const
+{
+    return recordIndex >= 0 && std::size_t(recordIndex) < data_.size() && !splits_.isEmpty()
+        && splits_.contains(paymentKey(data_.record(std::size_t(recordIndex))));
+}
+
+QVariant RegisterModel::splitData(std::size_t i, int role) const
+{
+    const QByteArray key = paymentKey(data_.record(i));
+    const auto sum = splitSums_.constFind(key);
+    if (sum == splitSums_.cend() || !splits_.contains(key)) {
+        if (role == Qt::DecorationRole)
+            return {};
+        const QString problem = registerCellProblem(data_, i, RegisterColumn::Number);
+        return problem.isEmpty() ? QVariant() : QVariant(problem);
+    }
+    if (role == Qt::DecorationRole)
+        return splitIcon();
+    return QStringLiteral("A part of a split payment: %1 parts, %2 in all")
+        .arg(QLocale().toString(sum->parts), moneyFigureText(sum->total));
 }
 
 QVariant RegisterModel::receiptsData(std::size_t i, int role) const

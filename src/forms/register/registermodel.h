@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QCollator>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -65,6 +66,14 @@ public:
     // The receipts' file names of the record at recordIndex.
     QStringList receiptsOf(int recordIndex) const;
 
+    // The split payments whose parts are marked (paymentKey, those two or
+    // more records share), after any change of the records: a fork beside the number, and in words for a
+    // tooltip and a screen reader.
+    void setSplitPayments(QSet<QByteArray> payments);
+    const QSet<QByteArray>& splitPayments() const { return splits_; }
+    // Whether the record at recordIndex is a part of a split payment.
+    bool isSplitPart(int recordIndex) const;
+
     void setFilter(const RegisterFilter& filter);
     const RegisterFilter& filter() const { return filter_; }
     // The order of a column; RegisterColumn::Number ascending is the
@@ -97,6 +106,14 @@ signals:
     void rowsShownChanged();
 
 private:
+    QVariant splitData(std::size_t i, int role) const;
+    QSet<QByteArray> splits_;
+    // Of each split payment: how many parts the file holds, and their sum.
+    struct SplitSum {
+        int parts = 0;
+        std::optional<Currency> total = Currency{};
+    };
+    QHash<QByteArray, SplitSum> splitSums_;
     void rebuild();
     QVariant receiptsData(std::size_t recordIndex, int role) const;
     // The records' counts from receipts_, into data_.

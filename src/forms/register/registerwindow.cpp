@@ -192,6 +192,7 @@ void RegisterWindow::buildFilters()
     second->addWidget(buddyLabel(QStringLiteral("&Search:"), textFilter_, this));
     second->addWidget(textFilter_, 1);
     buildReceiptFilter(second);
+    buildSplitFilter(second);
     layout->addLayout(row);
     layout->addLayout(second);
     fillTypeFilter();
@@ -281,6 +282,8 @@ void RegisterWindow::applyFilter()
     filter.needsAttention = attentionFilter_->isChecked();
     filter.text = textFilter_->text();
     filter.withoutReceipt = receiptFilter_->isChecked();
+    if (splitFilter_->isChecked())
+        filter.splitPayments = std::make_shared<const QSet<QByteArray>>(model_->splitPayments());
     const std::vector<int> selected = selectedRecords();
     const QModelIndex current = table_->currentIndex();
     const int currentRecord = current.isValid() ? model_->recordAt(current.row()) : -1;

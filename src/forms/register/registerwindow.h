@@ -4,6 +4,7 @@
 #pragma once
 
 #include "records/bulkchanges.h"
+#include "records/splitchanges.h"
 #include "records/datafile.h"
 #include "reports/register.h"
 #include "session/appstate.h"
@@ -71,6 +72,8 @@ protected:
 //   registerwindow_rules.cpp    Apply Import Rules
 //   registerwindow_receipts.cpp the receipts column and filter, and the
 //                               receipts following the records written
+//   registerwindow_split.cpp    Split Record, Join Split Records, the
+//                               parts' mark and filter
 class RegisterWindow final : public WorkspaceWindow {
     Q_OBJECT
 public:
@@ -109,6 +112,11 @@ public slots:
     // written) given to the selected records, as one change.
     void applyImportRules();
     void deleteSelected();
+    // The record of the current row shared out among parts; the selected
+    // parts of one split payment joined back into one record
+    // (registerwindow_split.cpp).
+    void splitSelected();
+    void joinSelected();
     void copySelected();
     void exportShown();
     void fileOrder();
@@ -128,10 +136,18 @@ protected:
 
 private:
     friend struct RegisterWrites;
+    friend class RegroupCommand;
     enum class Keep { ByContent, ByNumber };
 
     void buildFilters();
     void buildReceiptFilter(QHBoxLayout* row);
+    void buildSplitFilter(QHBoxLayout* row);
+    // The parts of split payments marked anew, after any change of the
+    // records or of the file of split payments.
+    void refreshSplits();
+    // A split or a join written (undo: taken back), the records put in
+    // selected; false (the user was told) when it was not.
+    bool writeRegroupStep(const RegroupChange& change, bool undo);
     void buildTable();
     void buildMenus();
     void fillTypeFilter();
@@ -223,6 +239,7 @@ private:
     QCheckBox* attentionFilter_ = nullptr;
     QLineEdit* textFilter_ = nullptr;
     QCheckBox* receiptFilter_ = nullptr;
+    QCheckBox* splitFilter_ = nullptr;
     QLabel* count_ = nullptr;
     QLabel* status_ = nullptr;
     QUndoStack* undo_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "forms/record/quillary.h"
 #include "forms/register/registerdelegate.h"
+#include "forms/register/registercommand.h"
 #include "forms/register/registermodel.h"
 #include "platform/dialogs.h"
 #include "platform/localeservices.h"
@@ -97,42 +98,6 @@ private:
 };
 
 } // namespace
-
-// One step of the register's undo stack. Its change is written before it
-// is pushed; undoing and doing it again write it anew, and say whether
-// that worked, so that a step that could not be taken leaves the stack
-// where it was.
-class RegisterCommand : public QUndoCommand {
-public:
-    RegisterCommand(RegisterWindow& window, const QString& text)
-        : QUndoCommand(text)
-        , window_(window)
-    {
-    }
-
-    void undo() override { ok_ = skipped() || perform(true); }
-    void redo() override { ok_ = skipped() || perform(false); }
-    bool ok() const { return ok_; }
-    // The next undo() or redo() only moves the stack: the file is already
-    // as it leaves it (the change was written before it was pushed, or the
-    // step that failed wrote nothing).
-    void skipNext() { skip_ = true; }
-
-protected:
-    virtual bool perform(bool undoing) = 0;
-    RegisterWindow& window_;
-
-private:
-    bool skipped()
-    {
-        const bool skip = skip_;
-        skip_ = false;
-        return skip;
-    }
-
-    bool ok_ = true;
-    bool skip_ = true;
-};
 
 namespace {
 
@@ -300,6 +265,7 @@ bool RegisterWindow::writeOne(const RecordChange& change, bool undo)
                                   {change.before.fingerprint(), change.after.fingerprint()});
         else
             model_->setReceipts(std::move(receipts), &document_->countedData());
+        refreshSplits();
     } else {
         reload(Keep::ByNumber);
     }
@@ -341,6 +307,7 @@ bool RegisterWindow::writeMany(const std::vector<RecordChange>& changes, bool un
         seenReceipts_ = document_->receiptsGeneration();
         const std::vector<int> years = model_->records().years();
         model_->followRecords(document_->data(), changed, readReceipts());
+        refreshSplits();
         if (model_->records().years() != years)
             fillYearFilter();
     } else {

@@ -106,6 +106,7 @@ bool RegisterWindow::reload(Keep keep)
     seenReceipts_ = document_->receiptsGeneration();
     QHash<QByteArray, QStringList> receipts = readReceipts();
     model_->setRecords(document_->countedData(), std::move(receipts));
+    refreshSplits();
 
     fillYearFilter();
 
@@ -198,6 +199,7 @@ void RegisterWindow::documentChanged(const RecordsChange& change)
             table_->selectionModel()->setCurrentIndex(
                 model_->index(row, std::max(current.column(), 0)), QItemSelectionModel::NoUpdate);
     }
+    refreshSplits();
     if (model_->records().years() != years)
         fillYearFilter();
     updateCount();

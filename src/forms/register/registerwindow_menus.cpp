@@ -69,6 +69,9 @@ void RegisterWindow::buildMenus()
     // "I": "R" is Redo's in this menu.
     command(edit, "applyrules", QStringLiteral("Apply &Import Rules"), {},
             &RegisterWindow::applyImportRules);
+    addMenuSeparator(edit, QStringLiteral("regeditsep5"));
+    command(edit, "regsplit", QStringLiteral("Sp&lit Record..."), {}, &RegisterWindow::splitSelected);
+    command(edit, "regjoin", QStringLiteral("&Join Split Records"), {}, &RegisterWindow::joinSelected);
 
     auto* view = new QMenu(QStringLiteral("&View"), this);
     view->setObjectName(QStringLiteral("regview"));
@@ -174,6 +177,7 @@ void RegisterWindow::clearFilters()
     attentionFilter_->setChecked(false);
     textFilter_->clear();
     receiptFilter_->setChecked(false);
+    splitFilter_->setChecked(false);
     filling_ = false;
     applyFilter();
 }

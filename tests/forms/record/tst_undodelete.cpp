@@ -121,7 +121,8 @@ private slots:
                                      "sorttype", "sumsep", "taxsum", "undosep", "undodel",
                                      "delrecs", "regsep", "register", "importrules",
                                      "receiptsep", "attachreceipt", "openreceipt",
-                                     "removereceipt", "orphanreceipts", "mileagesep", "mileage", "payees"}));
+                                     "removereceipt", "orphanreceipts", "mileagesep", "mileage", "payees",
+                                     "splitsep", "splitrec"}));
         QCOMPARE(captions.mid(9, 2), (QStringList{"Undo &Delete", "Deleted Records..."}));
         QAction* undo = action(w, "undodel");
         QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));

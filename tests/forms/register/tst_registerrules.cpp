@@ -159,13 +159,16 @@ private slots:
         QMenu* edit = r->findChild<QMenu*>(QStringLiteral("regedit"));
         QVERIFY(edit);
         const QList<QAction*> items = edit->actions();
-        QAction* apply = items.last();
-        QCOMPARE(apply->objectName(), QStringLiteral("applyrules"));
-        QVERIFY(items.at(items.size() - 2)->isSeparator());
+        // After the existing items, before the split items that came later.
+        const qsizetype at = items.indexOf(edit->findChild<QAction*>(QStringLiteral("applyrules")));
+        QVERIFY(at > 0);
+        QAction* apply = items.at(at);
+        QVERIFY(items.at(at - 1)->isSeparator());
+        QCOMPARE(items.at(at + 2)->objectName(), QStringLiteral("regsplit"));
         QVERIFY(apply->isEnabled());
         QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(edit);
         QVERIFY(menu);
-        QAccessibleInterface* item = menu->child(int(items.size()) - 1);
+        QAccessibleInterface* item = menu->child(int(at));
         QVERIFY(item);
         QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Apply Import Rules"));
         QStringList keys;
