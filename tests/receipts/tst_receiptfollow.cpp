@@ -248,6 +248,61 @@ private slots:
                  QStringList{"index.txt"});
     }
 
+    // A split ties each receipt of the record to every part, a join ties
+    // the parts' receipts to the one record; undone, the other way round.
+    // While the records are written the old ties stay beside the new, and
+    // a kill there leaves what refind() settles with whichever records
+    // the file holds.
+    void followSplitAndJoin()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("Taxrecs.dat");
+        const QString folder = receiptFolder(data);
+        FileServices files;
+        QVERIFY(QDir().mkdir(folder));
+        const ReceiptIndex start = indexOf({{"a.pdf", kPaper}, {"b.pdf", kInk}, {"c.pdf", kPaper}});
+        QVERIFY(writeIndex(files, folder, start));
+        const TaxRecord part1 = with(kPaper, Field::Amount, "100");
+        const TaxRecord part2 = with(with(kPaper, Field::Amount, "23.45"), Field::Description, "Pens");
+        const RegroupChange split = splitChange(1, kPaper, {part1, part2});
+
+        ReceiptFollow follow(files, data, split, false, readIndex(folder));
+        QVERIFY(follow.begin());
+        QCOMPARE(follow.receipts(), (QStringList{"a.pdf", "c.pdf"}));
+        QCOMPARE(tiesOf(readIndex(folder).index),
+                 (QStringList{"a.pdf>Paper 123.45", "a.pdf>Paper 100", "a.pdf>Pens 23.45", "b.pdf>Ink 45",
+                              "c.pdf>Paper 123.45", "c.pdf>Paper 100", "c.pdf>Pens 23.45"}));
+        // Killed here: with the parts in the file, the original's ties go.
+        ReceiptIndex killed = readIndex(folder).index;
+        refind(killed, {part1, part2, kInk});
+        QCOMPARE(tiesOf(killed), (QStringList{"a.pdf>Paper 100", "a.pdf>Pens 23.45", "b.pdf>Ink 45",
+                                              "c.pdf>Paper 100", "c.pdf>Pens 23.45"}));
+        QVERIFY(follow.finish());
+        QCOMPARE(tiesOf(readIndex(folder).index), tiesOf(killed));
+        QCOMPARE(receiptsOf(readIndex(folder).index, part2), (QStringList{"a.pdf", "c.pdf"}));
+
+        // Joined back: one record with both receipts, each tied once.
+        const TaxRecord joined = with(kPaper, Field::Amount, "123.45");
+        const RegroupChange join = joinChange({1, 2}, {part1, part2}, joined);
+        ReceiptFollow joining(files, data, join, false, readIndex(folder));
+        QVERIFY(joining.begin());
+        QVERIFY(joining.finish());
+        QCOMPARE(tiesOf(readIndex(folder).index), (QStringList{"a.pdf>Paper 123.45", "b.pdf>Ink 45",
+                                                               "c.pdf>Paper 123.45"}));
+        // The split undone: the receipts back with the record as it was.
+        ReceiptFollow undoing(files, data, split, false, readIndex(folder));
+        QVERIFY(undoing.begin());
+        QVERIFY(undoing.finish());
+        ReceiptFollow back(files, data, split, true, readIndex(folder));
+        QVERIFY(back.begin());
+        back.abandon();
+        QCOMPARE(receiptsOf(readIndex(folder).index, part1), (QStringList{"a.pdf", "c.pdf"}));
+        ReceiptFollow back2(files, data, split, true, readIndex(folder));
+        QVERIFY(back2.begin());
+        QVERIFY(back2.finish());
+        QCOMPARE(tiesOf(readIndex(folder).index), tiesOf(start));
+    }
+
     void followNeverWritesOver_data()
     {
         QTest::addColumn<QByteArray>("bytes");
