@@ -190,12 +190,13 @@ int FileServices::removeLeftovers(const QString& path)
     // (".ofxids") and its mileage log (".mileage", and the copy of a log
     // kept before trips it could not read were written out,
     // ".mileage.damaged"), and what is kept about its payees (".payees", and
-    // ".payees.damaged" likewise):
+    // ".payees.damaged" likewise), and which of its payments are split
+    // (".splits"):
     // "." + name + "." + six letters or digits; beside the
     // file, and beside the name it was opened by where that is a link (the
     // backup's place).
     static const QString kPattern = QStringLiteral(
-        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?|\\.rules|\\.ofxids|\\.mileage(\\.damaged)?|\\.payees(\\.damaged)?)?"
+        "^\\.%1(\\.bak|\\.before-import-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.bak|\\.deleted(\\.damaged)?|\\.rules|\\.ofxids|\\.mileage(\\.damaged)?|\\.payees(\\.damaged)?|\\.splits)?"
         "\\.[A-Za-z0-9]{6}$");
     QStringList places{replacementTarget(path), QFileInfo(path).absoluteFilePath()};
     places.removeDuplicates();

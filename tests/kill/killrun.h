@@ -19,6 +19,7 @@
 #include "support/testplatform.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -84,9 +85,21 @@ public:
     {
         return receipt.isEmpty() ? std::nullopt : std::optional<QString>(receipt);
     }
-    // Deleted Records: every record listed is chosen and put back.
+    // Deleted Records: every record listed is chosen and put back. Split
+    // Record: the first part 40% of the whole, the second the rest.
     void runModal(QDialog& dialog) override
     {
+        if (dialog.objectName() == QLatin1String("SplitDialog")) {
+            auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("SplitAmount1"));
+            auto* second = dialog.findChild<QLineEdit*>(QStringLiteral("SplitAmount2"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("SplitOk"));
+            if (first && second && ok) {
+                first->setText(QStringLiteral("40%"));
+                second->setText(QStringLiteral("60%"));
+                ok->click();
+            }
+            return;
+        }
         auto* list = dialog.findChild<QTableWidget*>(QStringLiteral("DeletedList"));
         auto* restore = dialog.findChild<QPushButton*>(QStringLiteral("RestoreButton"));
         if (list && restore) {

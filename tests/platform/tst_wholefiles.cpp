@@ -288,11 +288,11 @@ private slots:
                                ".other.dat.Ab12Cd", "books.dat.Ab12Cd", ".books.dat.Ab12Cd.x",
                                "books.dat.before-import-20260314-153012.bak",
                                ".books.dat.before-import-x.bak.Ab12Cd", "books.dat.ofxids",
-                               ".books.dat.ofxids.Ab12C"};
+                               ".books.dat.ofxids.Ab12C", "books.dat.splits", ".books.dat.splits.x"};
         const QStringList gone{".books.dat.Ab12Cd", ".books.dat.000000", ".books.dat.bak.zZ9zZ9",
                                ".books.dat.before-import-20260314-153012.bak.Ab12Cd",
                                ".books.dat.before-import-20260314-153012-2.bak.q1W2e3",
-                               ".books.dat.ofxids.Xy12Zw"};
+                               ".books.dat.ofxids.Xy12Zw", ".books.dat.splits.Ab12Cd"};
         for (const QString& name : kept + gone)
             test::writeBytes(path(name), record('x'));
         QCOMPARE(FileServices::removeLeftovers(p), int(gone.size()));
