@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace quillary {
 
 namespace {
@@ -28,12 +30,15 @@ std::optional<QByteArray> paymentMade(const RegroupChange& change, bool undo)
     return std::nullopt;
 }
 
-bool markPayment(const FileServices& files, const QString& dataPath, FileDocument* document,
-                 const std::vector<TaxRecord>& records, const QByteArray& key, QString* error)
+} // namespace
+
+bool markSplitPayments(const FileServices& files, const QString& dataPath, FileDocument* document,
+                       const std::vector<TaxRecord>& records, const std::vector<QByteArray>& keys,
+                       QString* error)
 {
     const QString path = splitsPath(dataPath);
     SplitFile read = document ? document->splits().current() : readSplitFile(path);
-    if (read.payments.contains(key))
+    if (std::all_of(keys.begin(), keys.end(), [&](const QByteArray& k) { return read.payments.contains(k); }))
         return true;
     if (!read.writable()) {
         *error = QStringLiteral("the file of split payments '%1' cannot be read (%2); move it away "
@@ -43,13 +48,12 @@ bool markPayment(const FileServices& files, const QString& dataPath, FileDocumen
     }
     // Payments none of whose records are left are of no use any more.
     SplitPayments payments = withoutStale(read.payments, records);
-    payments.add(key);
+    for (const QByteArray& key : keys)
+        payments.add(key);
     if (document)
         return document->splits().write(files, payments, error);
     return writeSplitFile(files, path, payments, error);
 }
-
-} // namespace
 
 RegroupOutcome writeRegroup(const FileServices& files, DataFile& file, FileDocument* document,
                             const RegroupChange& change, bool undo)
@@ -62,7 +66,7 @@ RegroupOutcome writeRegroup(const FileServices& files, DataFile& file, FileDocum
             records = document->records();
         else
             file.readAll(records);
-        if (!markPayment(files, dataPath, document, records, *key, &out.error)) {
+        if (!markSplitPayments(files, dataPath, document, records, {*key}, &out.error)) {
             out.status = ChangeStatus::Failed;
             return out;
         }

@@ -38,6 +38,15 @@ struct RegroupOutcome {
 // - the records in one atomic rewrite of the whole file.
 // document (none for a window outside a workspace): the file's document,
 // whose receipts index and file of split payments are used and kept in step.
+// Names the payments (paymentKey) in the file of split payments beside the
+// data file at dataPath, before records that are their parts are written
+// (an import); records: the file's records as they are, whose payments
+// stay named. False (error says why) when the file cannot be written or
+// read.
+bool markSplitPayments(const FileServices& files, const QString& dataPath, FileDocument* document,
+                       const std::vector<TaxRecord>& records, const std::vector<QByteArray>& keys,
+                       QString* error);
+
 RegroupOutcome writeRegroup(const FileServices& files, DataFile& file, FileDocument* document,
                             const RegroupChange& change, bool undo);
 

@@ -4,6 +4,7 @@
 #include "statements/importplan.h"
 
 #include "records/categories.h"
+#include "records/splitchanges.h"
 
 namespace quillary {
 
@@ -122,6 +123,8 @@ void ImportPlan::updateRow(std::size_t i)
         const ImportRule& rule = rules_[std::size_t(fate.rule)];
         if (rule.action == ImportRule::Action::LeaveOut)
             fate.imported = false;
+        else if (rule.action == ImportRule::Action::Split && !choice.kind && choice.parts.empty())
+            fate.parts = splitByRule(fate.record, rule.shares);
         else if (!choice.kind)
             categorise(fate.record, rule);
     }
@@ -129,6 +132,24 @@ void ImportPlan::updateRow(std::size_t i)
         fate.categoryChosen = true;
         fate.record.setKind(*choice.kind);
         fate.record.setField(Field::Type, choice.type);
+    }
+    if (!choice.parts.empty()) {
+        // Only while the parts are of this row and add up to its amount.
+        const std::optional<TaxRecord> joined = joinedRecord(choice.parts);
+        const std::optional<Currency> whole = [&]() -> std::optional<Currency> {
+            const CurrencyResult r = textToCurrency(fate.record.field(Field::Amount).trimmed());
+            return r.ok() ? std::optional<Currency>(r.value) : std::nullopt;
+        }();
+        const std::optional<Currency> sum = [&]() -> std::optional<Currency> {
+            if (!joined)
+                return std::nullopt;
+            const CurrencyResult r = textToCurrency(joined->field(Field::Amount).trimmed());
+            return r.ok() ? std::optional<Currency>(r.value) : std::nullopt;
+        }();
+        if (whole && sum && *whole == *sum && paymentKey(choice.parts.front()) == paymentKey(fate.record)) {
+            fate.parts = choice.parts;
+            fate.splitChosen = true;
+        }
     }
     if (choice.imported) {
         fate.tickChosen = true;
@@ -154,6 +175,7 @@ void ImportPlan::setCategory(const std::vector<std::size_t>& rows, Kind kind, co
             continue;
         choices_[i].kind = kind;
         choices_[i].type = chosen;
+        choices_[i].parts.clear();
         updateRow(i);
     }
 }
@@ -165,6 +187,10 @@ PlanCounts ImportPlan::counts() const
         const RowFate& fate = fates_[i];
         if (fate.imported) {
             ++counts.imported;
+            if (!fate.parts.empty()) {
+                ++counts.split;
+                counts.parts += int(fate.parts.size());
+            }
             continue;
         }
         const ImportRow& row = rows()[i];
@@ -180,14 +206,41 @@ PlanCounts ImportPlan::counts() const
     return counts;
 }
 
+void ImportPlan::setSplit(std::size_t row, std::vector<TaxRecord> parts)
+{
+    if (row >= fates_.size() || !fates_[row].readable)
+        return;
+    Choice& choice = choices_[row];
+    choice.parts = std::move(parts);
+    if (!choice.parts.empty())
+        choice.kind.reset();
+    updateRow(row);
+}
+
 std::vector<TaxRecord> ImportPlan::records() const
 {
     std::vector<TaxRecord> records;
     for (const RowFate& fate : fates_) {
-        if (fate.imported)
+        if (!fate.imported)
+            continue;
+        if (fate.parts.empty())
             records.push_back(fate.record);
+        else
+            records.insert(records.end(), fate.parts.begin(), fate.parts.end());
     }
     return records;
+}
+
+std::vector<QByteArray> ImportPlan::splitPayments() const
+{
+    std::vector<QByteArray> keys;
+    for (const RowFate& fate : fates_)
+        if (fate.imported && !fate.parts.empty()) {
+            QByteArray key = paymentKey(fate.parts.front());
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(std::move(key));
+        }
+    return keys;
 }
 
 } // namespace quillary

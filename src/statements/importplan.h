@@ -36,6 +36,10 @@ struct RowFate {
     bool tickChosen = false;     // the user ticked it in or out
     bool categoryChosen = false; // the user chose its kind and type
     TaxRecord record;            // what it becomes, when readable
+    // The records it becomes when it is split (by the user or a rule), in
+    // place of record: two or more parts of one payment.
+    std::vector<TaxRecord> parts;
+    bool splitChosen = false; // the user split it
 };
 
 struct PlanCounts {
@@ -45,7 +49,11 @@ struct PlanCounts {
     int duplicates = 0; // likely duplicates left out
     int leftOut = 0;    // other rows left out, by a rule or by the user
     int importedBefore = 0; // rows the bank's id shows came in before, left out
+    int split = 0;      // rows imported as parts (counted among imported)
+    int parts = 0;      // the records those rows become
     int skipped() const { return unreadable + holds + duplicates + importedBefore + leftOut; }
+    // The records the imported rows become.
+    int records() const { return imported - split + parts; }
     friend bool operator==(const PlanCounts&, const PlanCounts&) = default;
 };
 
@@ -87,16 +95,27 @@ public:
     // list, is the kind's default.
     void setImported(const std::vector<std::size_t>& rows, bool imported);
     void setCategory(const std::vector<std::size_t>& rows, Kind kind, const QString& type);
+    // The user's split of a row into parts (records of the row's date,
+    // party, invoice number and pay method, as splitRecords makes them from
+    // fate(row).record); no parts takes the split back. A split made while
+    // a kind and type were chosen takes their place, and the other way
+    // round. A split whose parts no longer add up to the row's amount (the
+    // row was read anew with another amount) is let go.
+    void setSplit(std::size_t row, std::vector<TaxRecord> parts);
 
     PlanCounts counts() const;
-    // The records to import, in the order of the rows.
+    // The records to import, in the order of the rows, a split row's
+    // parts one after the other.
     std::vector<TaxRecord> records() const;
+    // The payments that come in as parts (paymentKey), once each.
+    std::vector<QByteArray> splitPayments() const;
 
 private:
     struct Choice {
         std::optional<bool> imported;
         std::optional<Kind> kind;
         QString type;
+        std::vector<TaxRecord> parts;
     };
     void forgetChoices();
     // Works out every row's fate again from the import's rows, the rules

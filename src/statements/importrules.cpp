@@ -19,6 +19,8 @@ bool operator==(const ImportRule& a, const ImportRule& b)
     if (a.action == ImportRule::Action::Categorise
         && (a.kind != b.kind || a.type != b.type || a.payMethod != b.payMethod))
         return false;
+    if (a.action == ImportRule::Action::Split && a.shares != b.shares)
+        return false;
     return true;
 }
 

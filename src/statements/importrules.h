@@ -21,6 +21,7 @@
 // "Apply Import Rules"), where only the rules that categorise count.
 
 #include "records/bulkchanges.h"
+#include "records/split.h"
 #include "records/taxrecord.h"
 #include "statements/csvimport.h"
 
@@ -38,6 +39,18 @@ inline constexpr int kMaxRuleText = 60;
 inline constexpr int kMaxRuleColumn = 100;
 // The most rules a list holds (and a rules file is read with).
 inline constexpr int kMaxRules = 1000;
+// The most parts a rule splits a row into.
+inline constexpr int kMaxRuleShares = 12;
+
+// One part of a row a rule splits: its share of the row's amount and its
+// kind and type. The percentage is kept as plain decimal text ("15",
+// "12.5": at most two decimals), as the rules file holds it.
+struct RuleShare {
+    QString percent;
+    Kind kind;
+    QString type;
+    friend bool operator==(const RuleShare&, const RuleShare&) = default;
+};
 
 struct ImportRule {
     // Where the text is looked for.
@@ -48,7 +61,7 @@ struct ImportRule {
         Party,       // the party the row gives
     };
     enum class Sign { Any, MoneyIn, MoneyOut };
-    enum class Action { LeaveOut, Categorise };
+    enum class Action { LeaveOut, Categorise, Split };
 
     QString text;
     Where where = Where::AnyColumn;
@@ -60,10 +73,14 @@ struct ImportRule {
     Kind kind;
     QString type;
     QString payMethod;
+    // With Action::Split: the parts a row becomes, two or more whose
+    // percentages add up to 100 (see sharesProblem).
+    std::vector<RuleShare> shares;
 
     // Two rules are equal when they match the same rows and do the same to
     // them: the column counts only with Where::Column, the kind, the type
-    // and the pay method only with Action::Categorise (a rule that leaves
+    // and the pay method only with Action::Categorise, the shares only with
+    // Action::Split (a rule that leaves
     // rows out carries none in its file).
     friend bool operator==(const ImportRule& a, const ImportRule& b);
 };
@@ -110,6 +127,32 @@ struct RuleCount {
 };
 std::vector<RuleCount> countMatches(const std::vector<ImportRule>& rules,
                                     const std::vector<RuleRow>& rows);
+
+// Why shares cannot split a row (fewer than two, more than kMaxRuleShares,
+// a percentage that is no number above 0 with at most two decimals, a type
+// not of its kind's list, percentages that do not add up to 100), or
+// empty.
+QString sharesProblem(const std::vector<RuleShare>& shares);
+// The shares as a person types them in the user's notation: "15% Business
+// Utilities, 85% Personal Other". A kind is named "Business" or "Personal",
+// then "expense" or "income" where the type alone does not tell (an
+// expense where it is of both lists).
+QString sharesText(const std::vector<RuleShare>& shares, const QLocale& locale = QLocale());
+// Reads that text; empty (why says why) when it is not shares.
+std::vector<RuleShare> readShares(const QString& text, QString* why = nullptr,
+                                  const QLocale& locale = QLocale());
+// The parts a split rule makes of a record: the record's amount shared
+// out by the percentages (to the cent, adding up to the whole), each part
+// of its share's kind and type, the rest as the record; none when the
+// record's amount cannot be read or the shares are not sound.
+// The shares a rule would need to split a row as parts are split: each
+// part's percentage of their sum to two decimals, the last one the rest;
+// none where the parts cannot be told as shares (an amount not read, a
+// part of the opposite sign, a share rounded to nothing).
+std::vector<RuleShare> sharesOfParts(const std::vector<TaxRecord>& parts,
+                                     const QLocale& locale = QLocale());
+std::vector<TaxRecord> splitByRule(const TaxRecord& record, const std::vector<RuleShare>& shares,
+                                   const QLocale& locale = QLocale());
 
 // What a categorising rule does to a record: the kind code and the type,
 // and the pay method when the rule gives one; no other byte changes. A rule

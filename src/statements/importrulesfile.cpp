@@ -28,7 +28,8 @@ const QString kFormat = QStringLiteral("quillary-import-rules");
 const QStringList kWhere = {QStringLiteral("any"), QStringLiteral("column"),
                             QStringLiteral("description"), QStringLiteral("party")};
 const QStringList kSign = {QStringLiteral("any"), QStringLiteral("in"), QStringLiteral("out")};
-const QStringList kAction = {QStringLiteral("leave-out"), QStringLiteral("categorise")};
+const QStringList kAction = {QStringLiteral("leave-out"), QStringLiteral("categorise"),
+                             QStringLiteral("split")};
 // By kind code: personal expense, personal income, business expense,
 // business income.
 const QStringList kKinds = {QStringLiteral("personal-expense"), QStringLiteral("personal-income"),
@@ -150,6 +151,41 @@ QString readRule(const QJsonValue& value, ImportRule& rule)
         // cut leaves at the end (and reading it again would take away).
         rule.payMethod = fieldText(cut(fieldText(pay), layoutOf(Field::PayMethod).width));
     }
+    if (rule.action == ImportRule::Action::Split) {
+        const QJsonValue value = o.value(QStringLiteral("shares"));
+        if (!value.isArray())
+            return QStringLiteral("its shares are not a list");
+        const QJsonArray list = value.toArray();
+        if (list.size() > kMaxRuleShares)
+            return QStringLiteral("it has more than %1 shares").arg(kMaxRuleShares);
+        for (const QJsonValue& item : list) {
+            if (!item.isObject())
+                return QStringLiteral("a share of it is not an object");
+            const QJsonObject share = item.toObject();
+            RuleShare made;
+            int kind = 0;
+            const QString kindText = share.value(QStringLiteral("kind")).toString();
+            kind = int(kKinds.indexOf(kindText));
+            if (kind < 0)
+                return QStringLiteral("a share's kind %1 is none of %2")
+                    .arg(quoted(kindText), kKinds.join(QStringLiteral(", ")));
+            made.kind = *kindFromCode(char('0' + kind));
+            if (QString why = textField(share, QStringLiteral("percent"), made.percent); !why.isEmpty())
+                return why;
+            QString type;
+            if (QString why = textField(share, QStringLiteral("type"), type); !why.isEmpty())
+                return why;
+            for (const QString& known : typeList(made.kind))
+                if (known.compare(type.trimmed(), Qt::CaseInsensitive) == 0)
+                    made.type = known;
+            if (made.type.isEmpty())
+                return QStringLiteral("a share's type %1 is not a type of %2")
+                    .arg(quoted(type), kindWord(made.kind));
+            rule.shares.push_back(made);
+        }
+        if (QString why = sharesProblem(rule.shares); !why.isEmpty())
+            return QStringLiteral("its shares cannot split a row: ") + why;
+    }
     return QString();
 }
 
@@ -186,6 +222,14 @@ QByteArray encodeRules(const std::vector<ImportRule>& rules)
             o.insert(QStringLiteral("kind"), kindWord(rule.kind));
             o.insert(QStringLiteral("type"), rule.type);
             o.insert(QStringLiteral("payMethod"), rule.payMethod);
+        }
+        if (rule.action == ImportRule::Action::Split) {
+            QJsonArray shares;
+            for (const RuleShare& share : rule.shares)
+                shares.append(QJsonObject{{QStringLiteral("percent"), share.percent},
+                                          {QStringLiteral("kind"), kindWord(share.kind)},
+                                          {QStringLiteral("type"), share.type}});
+            o.insert(QStringLiteral("shares"), shares);
         }
         list.append(o);
     }

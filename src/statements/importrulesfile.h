@@ -41,7 +41,7 @@
 //   column     with "column": the statement column's name, at most 100
 //              characters
 //   sign       "any" (the default), "in" (money in) or "out" (money out)
-//   action     "leave-out" or "categorise"
+//   action     "leave-out", "categorise" or "split"
 //   kind       with "categorise": "personal-expense", "personal-income",
 //              "business-expense" or "business-income"
 //   type       with "categorise": one of the kind's types, letter case
@@ -49,6 +49,10 @@
 //   payMethod  with "categorise", optional: the pay method the record gets;
 //              empty or missing leaves the statement's; cut to 20
 //              characters, the width of the record's field
+//   shares     with "split": the parts a row becomes, each an object of a
+//              "percent" (text: "15", "12.5"), a "kind" and a "type" as
+//              above; two or more, their percentages adding up to 100:
+//              {"kind": "business-expense", "percent": "15", "type": "Utilities"}
 // Other fields are ignored, and the kind, type and pay method of a rule
 // that leaves rows out, and the column of a rule that does not name one.
 //

@@ -39,8 +39,19 @@ QString importStatusText(const ImportRow& row, const RowFate& fate)
     }
     // A row read from both ends, or whose texts were cut, is to be checked
     // before it is imported.
-    return row.reason.isEmpty() ? QStringLiteral("Import")
-                                : QStringLiteral("Import, ") + row.reason;
+    const QString import = fate.parts.empty()
+        ? QStringLiteral("Import")
+        : QStringLiteral("Import as %1 parts").arg(fate.parts.size());
+    return row.reason.isEmpty() ? import : import + QStringLiteral(", ") + row.reason;
+}
+
+QString splitPartsText(const std::vector<TaxRecord>& parts)
+{
+    QStringList out;
+    for (const TaxRecord& part : parts)
+        out << QStringLiteral("%1 %2").arg(trimBlanks(part.field(Field::Type)),
+                                           trimBlanks(part.field(Field::Amount)));
+    return out.join(QStringLiteral(" + "));
 }
 
 QString ruleText(const ImportRule& rule)
@@ -140,6 +151,8 @@ QVariant ImportPreview::data(const QModelIndex& index, int role) const
     if (!fate || !fate->readable)
         return {};
     const TaxRecord& record = fate->record;
+    if (!fate->parts.empty() && (column == ColKind || column == ColType))
+        return column == ColKind ? QStringLiteral("Split") : splitPartsText(fate->parts);
     switch (column) {
     case ColKind: {
         const std::optional<Kind> kind = kindFromCode(record.kindCode());
@@ -180,6 +193,12 @@ void ImportPreview::setCategory(const std::vector<std::size_t>& rows, Kind kind,
 {
     plan_.setCategory(rows, kind, type);
     rowsChanged(rows);
+}
+
+void ImportPreview::setSplit(std::size_t row, std::vector<TaxRecord> parts)
+{
+    plan_.setSplit(row, std::move(parts));
+    rowsChanged({row});
 }
 
 bool ImportPreview::setData(const QModelIndex& index, const QVariant& value, int role)

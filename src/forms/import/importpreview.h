@@ -34,6 +34,8 @@ public:
     // The user's choices for several rows at once, shown at once.
     void setImported(const std::vector<std::size_t>& rows, bool imported);
     void setCategory(const std::vector<std::size_t>& rows, Kind kind, const QString& type);
+    // A row split into parts (none: not split), shown at once.
+    void setSplit(std::size_t row, std::vector<TaxRecord> parts);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -58,6 +60,9 @@ private:
 
 // What the status cell of a row says.
 QString importStatusText(const ImportRow& row, const RowFate& fate);
+// The parts of a split row, as its type cell shows them: "Utilities 15 +
+// Other 85".
+QString splitPartsText(const std::vector<TaxRecord>& parts);
 // A rule in words, as the tooltip of the rule column shows it.
 QString ruleText(const ImportRule& rule);
 

@@ -54,6 +54,9 @@ QString ruleThenText(const ImportRule& rule)
 {
     if (rule.action == ImportRule::Action::LeaveOut)
         return QStringLiteral("Leave the row out");
+    if (rule.action == ImportRule::Action::Split)
+        return rule.shares.empty() ? QStringLiteral("Split (no shares yet)")
+                                   : QStringLiteral("Split: ") + sharesText(rule.shares);
     QString out = sectionTitle(rule.kind) + QStringLiteral(": ") + rule.type;
     if (!rule.payMethod.isEmpty())
         out += QStringLiteral(", paid by ") + rule.payMethod;

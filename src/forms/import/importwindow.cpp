@@ -115,7 +115,7 @@ void ImportWindow::layOut(QLayout* top, const std::vector<QWidget*>& tabOrder)
     std::vector<QWidget*> order = tabOrder;
     order.insert(order.end(), {alwaysDoThis_, rulesButton_, previewView_, importSelected_,
                                leaveOutSelected_, selectedKind_, selectedType_, setCategory_,
-                               importButton_, cancelButton_});
+                               splitRow_, importButton_, cancelButton_});
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

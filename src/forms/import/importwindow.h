@@ -92,6 +92,8 @@ private:
     void fillSelectedTypes();
     void tickSelected(bool imported);
     void setSelectedCategory();
+    // The current row shared out among parts, with the split dialog.
+    void splitCurrentRow();
     // The user made a choice for row: offer to make it a rule.
     void choiceMade(std::size_t row, bool leftOut);
     void proposeRule();
@@ -114,6 +116,7 @@ private:
     QComboBox* selectedKind_ = nullptr;
     QComboBox* selectedType_ = nullptr;
     QPushButton* setCategory_ = nullptr;
+    QPushButton* splitRow_ = nullptr;
     QPushButton* alwaysDoThis_ = nullptr;
     QPushButton* rulesButton_ = nullptr;
     QLabel* summary_ = nullptr;

@@ -9,6 +9,9 @@
 
 #include "forms/import/importpreview.h"
 #include "forms/import/importwidgets.h"
+#include "forms/split/splitdialog.h"
+#include "platform/dialogs.h"
+#include "platform/localeservices.h"
 #include "records/categories.h"
 #include "tax/summary.h"
 
@@ -44,16 +47,21 @@ QWidget* ImportWindow::buildRowChoices()
     }
     setCategory_ = named(new QPushButton(QStringLiteral("Set"), bar), "SetCategory",
                          QStringLiteral("Give the selected rows this kind and type"));
+    splitRow_ = named(new QPushButton(QStringLiteral("Sp&lit Row..."), bar), "SplitRow",
+                      QStringLiteral("Split the current row among kinds and types"));
+    splitRow_->setToolTip(QStringLiteral("Share the row's amount out among two or more parts, "
+                                         "each with its own kind, type and description"));
     alwaysDoThis_ = named(new QPushButton(QStringLiteral("Always do this for rows li&ke this\u2026"),
                                           bar),
                           "AlwaysDoThis", QStringLiteral("Always do this for rows like this"));
     rulesButton_ = named(new QPushButton(QStringLiteral("Import Rules..."), bar), "Rules",
                          QStringLiteral("Import Rules"));
-    for (QPushButton* button : {importSelected_, leaveOutSelected_, setCategory_, alwaysDoThis_,
-                                rulesButton_})
+    for (QPushButton* button : {importSelected_, leaveOutSelected_, setCategory_, splitRow_,
+                                alwaysDoThis_, rulesButton_})
         button->setAutoDefault(false);
     alwaysDoThis_->setEnabled(false);
     rulesButton_->setEnabled(false);
+    splitRow_->setEnabled(false);
     rulesButton_->setToolTip(QStringLiteral("The rules that sort the rows of every statement "
                                             "imported into this file"));
 
@@ -66,6 +74,7 @@ QWidget* ImportWindow::buildRowChoices()
     row->addWidget(selectedKind_);
     row->addWidget(selectedType_, 1);
     row->addWidget(setCategory_);
+    row->addWidget(splitRow_);
 
     fillSelectedTypes();
     connect(selectedKind_, &QComboBox::currentIndexChanged, this,
@@ -73,6 +82,7 @@ QWidget* ImportWindow::buildRowChoices()
     connect(importSelected_, &QPushButton::clicked, this, [this] { tickSelected(true); });
     connect(leaveOutSelected_, &QPushButton::clicked, this, [this] { tickSelected(false); });
     connect(setCategory_, &QPushButton::clicked, this, &ImportWindow::setSelectedCategory);
+    connect(splitRow_, &QPushButton::clicked, this, &ImportWindow::splitCurrentRow);
     connect(alwaysDoThis_, &QPushButton::clicked, this, &ImportWindow::proposeRule);
     connect(rulesButton_, &QPushButton::clicked, this, &ImportWindow::editRules);
     return bar;
@@ -135,6 +145,32 @@ void ImportWindow::setSelectedCategory()
     choiceMade(atSelected ? std::size_t(current) : rows.front(), false);
 }
 
+void ImportWindow::splitCurrentRow()
+{
+    const int current = preview_->importRow(previewView_->currentIndex().row());
+    if (!dialogs_ || current < 0 || !plan_.fate(std::size_t(current)).readable)
+        return;
+    const std::size_t row = std::size_t(current);
+    // The row as it comes in unsplit: a split is made of the whole again.
+    const TaxRecord record = plan_.fate(row).record;
+    const std::optional<Currency> whole = splitWhole(record);
+    if (!whole) {
+        dialogs_->message(QStringLiteral("The row's amount \"%1\" cannot be read, so there is "
+                                         "nothing to share out.")
+                              .arg(trimBlanks(record.field(Field::Amount))),
+                          Buttons::Ok, Icon::Exclamation, QStringLiteral("Split Row"));
+        return;
+    }
+    SplitDialog dialog(record, *whole, splitWhat(record), this);
+    dialog.setWindowTitle(QStringLiteral("Split Row"));
+    dialogs_->runModal(dialog);
+    if (dialog.result() != QDialog::Accepted || !dialog.canAccept())
+        return;
+    preview_->setSplit(row, splitRecords(record, dialog.parts()));
+    showSummary();
+    choiceMade(row, false);
+}
+
 void ImportWindow::choiceMade(std::size_t row, bool leftOut)
 {
     lastChoice_ = row;
@@ -149,7 +185,7 @@ QString ImportWindow::summaryText() const
     if (const QString missing = missingChoice(); !missing.isEmpty())
         return missing;
     const PlanCounts counts = plan_.counts();
-    const int total = existingRecords_ + counts.imported;
+    const int total = existingRecords_ + counts.records();
     if (total > kMaxRecords)
         return QStringLiteral("With these %1 the file would hold %2 records, more than the %3 "
                               "a data file can hold. Import fewer rows, or import into a new "
@@ -194,12 +230,18 @@ QString ImportWindow::summaryText() const
     if (counts.leftOut > 0)
         skipped << plural(counts.leftOut, QStringLiteral("row left out"),
                           QStringLiteral("rows left out"));
-    QString text = counts.imported == 1
+    QString text = counts.records() == 1
         ? QStringLiteral("1 row is imported as record %1 of the file.")
               .arg(QLocale().toString(existingRecords_ + 1))
         : plural(counts.imported, QStringLiteral("row is"), QStringLiteral("rows are"))
             + QStringLiteral(" imported as records %1 to %2 of the file.")
                   .arg(QLocale().toString(existingRecords_ + 1), QLocale().toString(total));
+    if (counts.split > 0) {
+        text.chop(1); // the full stop goes after the split rows
+        text += QStringLiteral(" (%1 split into %2 parts).")
+                    .arg(plural(counts.split, QStringLiteral("row"), QStringLiteral("rows")),
+                         QLocale().toString(counts.parts));
+    }
     if (!skipped.isEmpty())
         text += QStringLiteral(" Skipped: ") + skipped.join(QStringLiteral(", ")) + u'.';
     return text;
@@ -207,8 +249,9 @@ QString ImportWindow::summaryText() const
 
 bool ImportWindow::canImport() const
 {
-    const int n = plan_.counts().imported;
-    return missingChoice().isEmpty() && n > 0 && existingRecords_ + n <= kMaxRecords;
+    const PlanCounts counts = plan_.counts();
+    return missingChoice().isEmpty() && counts.imported > 0
+        && existingRecords_ + counts.records() <= kMaxRecords;
 }
 
 void ImportWindow::showSummary()

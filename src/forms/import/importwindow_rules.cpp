@@ -24,6 +24,7 @@ void ImportWindow::allowRules(Dialogs* dialogs, const QString& dataFileName, Sav
     dataFileName_ = dataFileName;
     saveRules_ = std::move(save);
     rulesButton_->setEnabled(dialogs_ && saveRules_);
+    splitRow_->setEnabled(dialogs_ != nullptr);
     alwaysDoThis_->setEnabled(dialogs_ && saveRules_ && lastChoice_);
 }
 
@@ -44,6 +45,10 @@ void ImportWindow::proposeRule()
     ImportRule proposed;
     if (lastChoiceLeftOut_) {
         proposed = quillary::proposeRule(ruleRow, ImportRule::Action::LeaveOut);
+    } else if (!fate.parts.empty()) {
+        // A split by the parts' percentages, for the payee's next bills.
+        proposed = quillary::proposeRule(ruleRow, ImportRule::Action::Split);
+        proposed.shares = sharesOfParts(fate.parts);
     } else {
         const std::optional<Kind> kind = kindFromCode(fate.record.kindCode());
         if (!kind)

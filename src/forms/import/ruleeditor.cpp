@@ -82,6 +82,7 @@ void RuleEditor::build()
     action_ = named(new QComboBox(this), "RuleAction", QStringLiteral("Then"));
     action_->addItem(QStringLiteral("Leave the row out"), int(Action::LeaveOut));
     action_->addItem(QStringLiteral("Give it kind and type"), int(Action::Categorise));
+    action_->addItem(QStringLiteral("Split it among kinds and types"), int(Action::Split));
     kind_ = named(new QComboBox(this), "RuleKind", QStringLiteral("Kind"));
     for (Kind kind : kKindsInOrder)
         kind_->addItem(sectionTitle(kind));
@@ -95,6 +96,15 @@ void RuleEditor::build()
     payMethod_->setToolTip(QStringLiteral("Left empty, the row keeps the pay method the "
                                           "statement gives it."));
 
+    shares_ = named(new QLineEdit(this), "RuleShares", QStringLiteral("Shares"));
+    shares_->setPlaceholderText(QStringLiteral("15% Business Utilities, 85% Personal Other"));
+    shares_->setToolTip(QStringLiteral("Each part's percentage of the row's amount, its kind "
+                                       "(Business or Personal) and its type; the percentages "
+                                       "add up to 100."));
+    sharesProblem_ = new QLabel(this);
+    sharesProblem_->setObjectName(QStringLiteral("RuleSharesProblem"));
+    sharesProblem_->setWordWrap(true);
+
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
@@ -104,6 +114,7 @@ void RuleEditor::build()
     kindLabel_ = label(QStringLiteral("&Kind:"), kind_);
     typeLabel_ = label(QStringLiteral("T&ype:"), type_);
     payMethodLabel_ = label(QStringLiteral("Pay meth&od:"), payMethod_);
+    sharesLabel_ = label(QStringLiteral("Share&s:"), shares_);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -123,16 +134,23 @@ void RuleEditor::build()
     grid->addWidget(type_, 4, 3);
     grid->addWidget(payMethodLabel_, 5, 0);
     grid->addWidget(payMethod_, 5, 1);
+    grid->addWidget(sharesLabel_, 6, 0);
+    grid->addWidget(shares_, 6, 1, 1, 3);
+    grid->addWidget(sharesProblem_, 7, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    QWidget* order[] = {text_, where_, column_, sign_, action_, kind_, type_, payMethod_};
+    QWidget* order[] = {text_, where_, column_, sign_, action_, kind_, type_, payMethod_, shares_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     // Every change counts, by mouse, keyboard or screen reader alike.
     connect(text_, &QLineEdit::textChanged, this, &RuleEditor::changed);
     connect(payMethod_, &QLineEdit::textChanged, this, &RuleEditor::changed);
+    connect(shares_, &QLineEdit::textChanged, this, [this] {
+        showEnabled();
+        changed();
+    });
     connect(column_, &QComboBox::editTextChanged, this, &RuleEditor::changed);
     for (QComboBox* box : {where_, sign_, action_, type_})
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
@@ -168,6 +186,14 @@ void RuleEditor::showEnabled()
     for (QWidget* w : std::initializer_list<QWidget*>{kindLabel_, kind_, typeLabel_, type_,
                                                       payMethodLabel_, payMethod_})
         w->setEnabled(categorise);
+    const bool split = action_->currentData().toInt() == int(Action::Split);
+    sharesLabel_->setEnabled(split);
+    shares_->setEnabled(split);
+    QString why;
+    if (split)
+        readShares(shares_->text(), &why);
+    sharesProblem_->setText(why.isEmpty() ? QString() : QStringLiteral("Not yet a split: ") + why + u'.');
+    sharesProblem_->setVisible(!why.isEmpty());
 }
 
 void RuleEditor::changed()
@@ -187,6 +213,7 @@ void RuleEditor::setRule(const ImportRule& rule)
     kind_->setCurrentIndex(kindIndex(rule.kind));
     fillTypes(rule.type);
     payMethod_->setText(rule.payMethod);
+    shares_->setText(sharesText(rule.shares));
     showEnabled();
     filling_ = false;
 }
@@ -202,6 +229,10 @@ ImportRule RuleEditor::rule() const
     rule.kind = kindAt(kind_->currentIndex());
     rule.type = type_->currentText();
     rule.payMethod = payMethod_->text().trimmed();
+    // Shares that cannot split a row split nothing: the rule then leaves
+    // its rows as they are read, until the shares are typed whole.
+    if (rule.action == Action::Split)
+        rule.shares = readShares(shares_->text());
     return rule;
 }
 

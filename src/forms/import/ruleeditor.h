@@ -19,7 +19,8 @@ namespace quillary {
 // rules window for the rule at hand and by the "Always Do This" box for the
 // rule it proposes. The column box is open only when the rule looks in a
 // named column, the kind, type and pay method only when it gives rows a
-// kind and type: what is closed plays no part in the rule.
+// kind and type, the shares only when it splits them: what is closed plays
+// no part in the rule.
 class RuleEditor : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +65,9 @@ private:
     QComboBox* type_ = nullptr;
     QLabel* payMethodLabel_ = nullptr;
     QLineEdit* payMethod_ = nullptr;
+    QLabel* sharesLabel_ = nullptr;
+    QLineEdit* shares_ = nullptr;
+    QLabel* sharesProblem_ = nullptr;
 };
 
 } // namespace quillary

@@ -305,8 +305,10 @@ private:
     // Appends an import's records to the file with a backup of it first,
     // and tells what came in from source (skipped rows were left out);
     // false when nothing was.
+    // splitPayments: the payments whose parts are among added, named in
+    // the file of split payments first.
     bool appendImported(const std::vector<TaxRecord>& added, const QString& source, int skipped,
-                        const QString& title);
+                        const QString& title, const std::vector<QByteArray>& splitPayments = {});
     // Save File As: the ids of imported OFX transactions go with the file.
     void takeOfxIdsAlong(const QString& newName);
 

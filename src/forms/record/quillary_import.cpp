@@ -7,6 +7,8 @@
 #include "forms/record/statementfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
+#include "session/filedocument.h"
+#include "session/splitwrites.h"
 #include "platform/help.h"
 #include "records/maintenance.h"
 #include "statements/csvimport.h"
@@ -82,7 +84,8 @@ void Quillary::importcsv_Click()
             [this] { state_.platform.help.showSection(guide::kImport); });
     dialogs.runModal(window);
     if (window.result() == QDialog::Accepted)
-        appendImported(plan.records(), *path, plan.counts().skipped(), kImportTitle);
+        appendImported(plan.records(), *path, plan.counts().skipped(), kImportTitle,
+                       plan.splitPayments());
 }
 
 std::vector<ImportRule> Quillary::importRules(const QString& rulesFile, const QString& title,
@@ -119,7 +122,8 @@ void Quillary::allowRules(ImportWindow& window, const QString& rulesFile, const 
 }
 
 bool Quillary::appendImported(const std::vector<TaxRecord>& added, const QString& source,
-                              int skipped, const QString& title)
+                              int skipped, const QString& title,
+                              const std::vector<QByteArray>& splitPayments)
 {
     Dialogs& dialogs = state_.platform.dialogs;
     auto tell = [&dialogs, &title](const QString& text) {
@@ -129,6 +133,23 @@ bool Quillary::appendImported(const std::vector<TaxRecord>& added, const QString
         return false;
 
     const int before = file_.recordCount();
+    if (!splitPayments.empty()) {
+        // Named before the parts come in, as a split names its payment.
+        std::vector<TaxRecord> records;
+        FileDocument* doc = document();
+        if (doc)
+            records = doc->records();
+        else
+            file_.readAll(records);
+        QString error;
+        if (!markSplitPayments(state_.platform.files, QFileInfo(presfile).absoluteFilePath(), doc,
+                               records, splitPayments, &error)) {
+            tell(QStringLiteral("Nothing was imported: the split rows' payments could not be kept "
+                                "(%1).\n\nThe file '%2' is as it was.")
+                     .arg(error, presfile));
+            return false;
+        }
+    }
     const QString backup =
         importBackupPath(QFileInfo(presfile).absoluteFilePath(), QDateTime::currentDateTime());
     bool backupKept = false;

@@ -130,7 +130,8 @@ void Quillary::importofx_Click()
     dialogs.runModal(window);
     if (window.result() != QDialog::Accepted)
         return;
-    if (!appendImported(plan.records(), *path, plan.counts().skipped(), kOfxImportTitle)
+    if (!appendImported(plan.records(), *path, plan.counts().skipped(), kOfxImportTitle,
+                        plan.splitPayments())
         || !idsUsable)
         return;
     // After the records: ids kept for records that never came in would
