@@ -136,7 +136,8 @@ QString sharesProblem(const std::vector<RuleShare>& shares);
 // The shares as a person types them in the user's notation: "15% Business
 // Utilities, 85% Personal Other". A kind is named "Business" or "Personal",
 // then "expense" or "income" where the type alone does not tell (an
-// expense where it is of both lists).
+// expense where it is of both lists). Where the decimal mark is a comma,
+// shares are set apart by semicolons ("12,5% Business Travel; ...").
 QString sharesText(const std::vector<RuleShare>& shares, const QLocale& locale = QLocale());
 // Reads that text; empty (why says why) when it is not shares.
 std::vector<RuleShare> readShares(const QString& text, QString* why = nullptr,

@@ -72,7 +72,10 @@ QString sharesText(const std::vector<RuleShare>& shares, const QLocale& locale)
             kind += share.kind.income ? QStringLiteral(" income") : QStringLiteral(" expense");
         parts << QStringLiteral("%1% %2 %3").arg(number, kind, share.type);
     }
-    return parts.join(QStringLiteral(", "));
+    // Where the decimal mark is a comma, the shares are set apart by
+    // semicolons.
+    return parts.join(locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral("; ")
+                                                                    : QStringLiteral(", "));
 }
 
 std::vector<RuleShare> readShares(const QString& text, QString* why, const QLocale& locale)

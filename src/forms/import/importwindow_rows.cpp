@@ -47,7 +47,7 @@ QWidget* ImportWindow::buildRowChoices()
     }
     setCategory_ = named(new QPushButton(QStringLiteral("Set"), bar), "SetCategory",
                          QStringLiteral("Give the selected rows this kind and type"));
-    splitRow_ = named(new QPushButton(QStringLiteral("Sp&lit Row..."), bar), "SplitRow",
+    splitRow_ = named(new QPushButton(QStringLiteral("Split by Cate&gory..."), bar), "SplitRow",
                       QStringLiteral("Split the current row among kinds and types"));
     splitRow_->setToolTip(QStringLiteral("Share the row's amount out among two or more parts, "
                                          "each with its own kind, type and description"));

@@ -12,6 +12,9 @@
 #include "forms/import/importpreview.h"
 #include "forms/import/ruleeditor.h"
 #include "forms/import/ruleproposal.h"
+#include "forms/split/splitdialog.h"
+#include "records/splitchanges.h"
+#include "records/splitfile.h"
 #include "statements/importrulesfile.h"
 #include "support/smalldisk.h"
 
@@ -278,6 +281,62 @@ private slots:
                                           "1 Wages, Salaries, Tips, etc. /  / AUTOPAY PAYMENT - TH",
                                           "0 Other /  / Bakery"}));
         QCOMPARE(fileContents(rules_), rules);
+    }
+
+    // Rows split before they come in: by a rule kept with the rules, and by
+    // the user with the split dialog (Alt+G). Each comes in as its parts,
+    // and its payment is named as split.
+    void splitRowsComeInAsParts()
+    {
+        Quillary* w = openWithStatement();
+        writeBytes(rules_, R"({"format": "quillary-import-rules", "version": 1, "rules": [
+    {"text": "amazon", "action": "split", "shares": [
+        {"percent": "40", "kind": "business-expense", "type": "Supplies"},
+        {"percent": "60", "kind": "personal-expense", "type": "Other"}]}
+]})");
+        QStringList statuses;
+        QString summary;
+        env_->dialogs.answerModal([&](QDialog& dialog) {
+            auto* window = qobject_cast<CsvImportWindow*>(&dialog);
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto* view = find<QTableView>(window, "Preview");
+            QCOMPARE(window->preview()->index(0, ImportPreview::ColKind).data().toString(), QStringLiteral("Split"));
+            QCOMPARE(window->preview()->index(0, ImportPreview::ColType).data().toString(),
+                     QStringLiteral("Supplies 4.8 + Other 7.2"));
+            selectRow(view, 2);
+            env_->dialogs.answerModal([](QDialog& split) {
+                auto* d = qobject_cast<SplitDialog*>(&split);
+                QVERIFY(d);
+                QCOMPARE(d->windowTitle(), QStringLiteral("Split Row"));
+                d->kindBox(0)->setCurrentIndex(2);
+                d->typeBox(0)->setCurrentIndex(d->typeBox(0)->findText(QStringLiteral("Meals & Entertainment")));
+                d->amountEdit(0)->setText(QStringLiteral("1.5"));
+                d->amountEdit(1)->setText(QStringLiteral("2"));
+                d->descriptionEdit(1)->setText(QStringLiteral("bread"));
+                QTest::keyClick(d->findChild<QPushButton*>(QStringLiteral("SplitOk")), Qt::Key_Space);
+            });
+            QTest::keyClick(view, Qt::Key_G, Qt::AltModifier);
+            QTRY_COMPARE(window->preview()->index(2, ImportPreview::ColStatus).data().toString(),
+                         QStringLiteral("Import as 2 parts"));
+            for (int row = 0; row < window->preview()->rowCount(); ++row)
+                statuses << window->preview()->index(row, ImportPreview::ColStatus).data().toString();
+            summary = window->summaryText();
+            // The box that tells what came in.
+            env_->dialogs.answerMessage(Answer::Ok);
+            window->accept();
+        });
+        importNow(w);
+        QCOMPARE(statuses, (QStringList{"Import as 2 parts", "Import", "Import as 2 parts"}));
+        QVERIFY2(summary.contains(QStringLiteral("(2 rows split into 4 parts)")), qPrintable(summary));
+        QCOMPARE(imported(), (QStringList{"2 Supplies /  / AMAZON MKTPL 2K4HJ8", "0 Other /  / AMAZON MKTPL 2K4HJ8",
+                                          "1 Wages, Salaries, Tips, etc. /  / AUTOPAY PAYMENT - TH",
+                                          "2 Meals & Entertainment /  / Bakery", "0 Other /  / bread"}));
+        const SplitFile splits = readSplitFile(splitsPath(data_));
+        QCOMPARE(splits.payments.keys.size(), std::size_t(2));
+        std::vector<TaxRecord> records;
+        QVERIFY(w->dataFile().readAll(records));
+        QCOMPARE(splitKeysIn(splits.payments, records).size(), 2);
     }
 };
 
