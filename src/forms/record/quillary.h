@@ -259,6 +259,8 @@ private:
 
     // Split Record (quillary_split.cpp).
     void buildSplitMenu();
+    // Save File As: which payments are split goes with the file.
+    void takeSplitsAlong(const QString& newName);
     // Writes a split (undo: takes it back) with the receipts following;
     // anything but Ok when nothing was written (the user was told why).
     ChangeStatus writeSplit(const RegroupChange& change, bool undo, const QString& title);

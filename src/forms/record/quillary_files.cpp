@@ -200,6 +200,7 @@ void Quillary::saveAs(bool recordSaved)
     takeReceiptsAlong(newName);
     takeMileageAlong(newName);
     takePayeesAlong(newName);
+    takeSplitsAlong(newName);
 
     const QString oldName = presfile;
     file_.close();

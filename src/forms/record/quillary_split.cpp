@@ -8,9 +8,11 @@
 #include "platform/fileservices.h"
 #include "platform/menus.h"
 #include "records/split.h"
+#include "records/splitfile.h"
 #include "session/splitwrites.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace quillary {
@@ -27,6 +29,26 @@ void Quillary::buildSplitMenu()
     addMenuSeparator(recordsMenu_, QStringLiteral("splitsep"));
     connect(addMenuItem(recordsMenu_, QStringLiteral("splitrec"), QStringLiteral("Sp&lit Record...")),
             &QAction::triggered, this, &Quillary::splitrec_Click);
+}
+
+void Quillary::takeSplitsAlong(const QString& newName)
+{
+    const QString from = splitsPath(QFileInfo(presfile).absoluteFilePath());
+    const QString to = splitsPath(QFileInfo(newName).absoluteFilePath());
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath() && QFileInfo::exists(to))
+        return;
+    QString error;
+    // The new file's parts are this file's: a file of split payments left
+    // there by another data file of that name would name others.
+    const bool taken = QFileInfo::exists(from)
+        ? state_.platform.files.copyFile(from, to, &error)
+        : !QFileInfo::exists(to) || FileServices::deleteFile(to, &error);
+    if (!taken)
+        state_.platform.dialogs.message(
+            QStringLiteral("The records were saved as '%1', but which of their payments are split "
+                           "could not be taken along (%2): the parts show as records of their own.")
+                .arg(newName, error),
+            Buttons::Ok, Icon::Exclamation, QStringLiteral("Save File as"));
 }
 
 void Quillary::splitrec_Click()

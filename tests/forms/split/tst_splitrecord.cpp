@@ -329,6 +329,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(splitsPath(QFileInfo(file_).absoluteFilePath())));
     }
 
+    // Save File As takes which payments are split along with the records;
+    // a file of split payments of another data file of that name goes.
+    void saveAsTakesTheSplitsAlong()
+    {
+        const std::vector<TaxRecord> parts = threeRecords();
+        SplitPayments payments;
+        payments.add(paymentKey(kCostco));
+        writeSplitFile(env_->files, splitsPath(QFileInfo(file_).absoluteFilePath()), payments);
+        Quillary* w = openWith({kBefore, parts[0], parts[1], parts[2]});
+        const QString copy = env_->path(QStringLiteral("copy.dat"));
+        const QString other = env_->path(QStringLiteral("other.dat"));
+        writeBytes(splitsPath(other), "Quillary split payments 1\n");
+        env_->dialogs.answerSaveFile(copy);
+        action(w, "safil")->trigger();
+        QCOMPARE(fileContents(splitsPath(copy)), encodeSplits(payments));
+        QFile::remove(splitsPath(copy));
+        QFile::remove(splitsPath(QFileInfo(file_).absoluteFilePath()));
+        // From a file without split payments: the old one at the new name goes.
+        env_->dialogs.answerSaveFile(other);
+        action(w, "safil")->trigger();
+        QVERIFY(!QFileInfo::exists(splitsPath(other)));
+    }
+
     // A full disk and a read-only folder: nothing changes, the reason is
     // told, nothing is left behind.
     void failedWrites_data()
