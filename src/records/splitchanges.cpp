@@ -129,6 +129,19 @@ QByteArray paymentKey(const TaxRecord& record)
     return key;
 }
 
+const std::string& PaymentSet::keyOf(const TaxRecord& record, std::string& buffer)
+{
+    buffer.clear();
+    for (const Field f : {Field::Date, Field::Invoice, Field::PayMethod, Field::Party})
+        buffer.append(record.fieldBytes(f));
+    return buffer;
+}
+
+bool PaymentSet::contains(const TaxRecord& record) const
+{
+    return !keys_.empty() && keys_.count(keyOf(record, buffer_)) > 0;
+}
+
 std::optional<TaxRecord> joinedRecord(const std::vector<TaxRecord>& parts, QString* why,
                                       const QLocale& locale)
 {

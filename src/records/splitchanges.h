@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace quillary {
@@ -58,6 +60,28 @@ bool regroupRecords(std::vector<TaxRecord>& records, const RegroupChange& change
 // The parts of one payment: what every part keeps of the original (its
 // date, invoice number, pay method and party), as stored.
 QByteArray paymentKey(const TaxRecord& record);
+
+// A set of payments that tells whether a record is of one of them without
+// making its key anew for every record: for looking through a whole file.
+class PaymentSet {
+public:
+    PaymentSet() = default;
+    template <class Keys>
+    explicit PaymentSet(const Keys& keys)
+    {
+        for (const QByteArray& key : keys)
+            keys_.emplace(key.constData(), std::size_t(key.size()));
+    }
+    bool empty() const { return keys_.empty(); }
+    bool contains(const TaxRecord& record) const;
+    // The record's key (as paymentKey makes it) in buffer, for a set of
+    // one's own.
+    static const std::string& keyOf(const TaxRecord& record, std::string& buffer);
+
+private:
+    std::unordered_set<std::string> keys_;
+    mutable std::string buffer_;
+};
 
 // The parts joined: the first part's kind, type and description, the
 // payment's date, party, invoice number and pay method, and the parts'

@@ -128,16 +128,17 @@ bool writeSplitFile(const FileServices& files, const QString& path, const SplitP
 
 QSet<QByteArray> splitKeysIn(const SplitPayments& payments, const std::vector<TaxRecord>& records)
 {
-    QSet<QByteArray> named;
-    for (const QByteArray& key : payments.keys)
-        named.insert(key);
     QSet<QByteArray> out;
-    if (named.isEmpty())
+    if (payments.keys.empty())
         return out;
+    // Looked up without a key made for each record: most are of no split.
+    const PaymentSet named(payments.keys);
     QHash<QByteArray, int> counts;
     for (const TaxRecord& record : records) {
+        if (!named.contains(record))
+            continue;
         QByteArray key = paymentKey(record);
-        if (named.contains(key) && ++counts[key] == 2)
+        if (++counts[key] == 2)
             out.insert(std::move(key));
     }
     return out;
@@ -147,9 +148,11 @@ SplitPayments withoutStale(const SplitPayments& payments, const std::vector<TaxR
 {
     if (payments.keys.empty())
         return payments;
+    const PaymentSet named(payments.keys);
     QSet<QByteArray> present;
     for (const TaxRecord& record : records)
-        present.insert(paymentKey(record));
+        if (named.contains(record))
+            present.insert(paymentKey(record));
     SplitPayments out;
     for (const QByteArray& key : payments.keys)
         if (present.contains(key))

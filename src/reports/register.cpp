@@ -195,6 +195,8 @@ public:
             // A type the code page cannot hold is in no field.
             typeStorable_ = fromCp1252(type_) == filter.type;
         }
+        if (filter.splitPayments)
+            splitPayments_ = std::make_unique<PaymentSet>(*filter.splitPayments);
     }
 
     bool operator()(const RegisterData& data, std::size_t i) const
@@ -218,7 +220,7 @@ public:
             return false;
         if (filter_.withoutReceipt && data.receiptCount(i) > 0)
             return false;
-        if (filter_.splitPayments && !filter_.splitPayments->contains(paymentKey(data.record(i))))
+        if (splitPayments_ && !splitPayments_->contains(data.record(i)))
             return false;
         return needle_.isEmpty() || haystackHolds(entry.haystack, needle_);
     }
@@ -229,6 +231,7 @@ private:
     QByteArray type_;
     bool typeStorable_ = false;
     QString needle_;
+    std::unique_ptr<PaymentSet> splitPayments_;
 };
 
 // A field's text for one line of the clipboard's table.

@@ -266,10 +266,11 @@ void RegisterModel::setSplitPayments(QSet<QByteArray> payments)
     splits_ = std::move(payments);
     splitSums_.clear();
     if (!splits_.isEmpty()) {
+        const PaymentSet parts(splits_);
         for (std::size_t i = 0; i < data_.size(); ++i) {
-            const QByteArray key = paymentKey(data_.record(i));
-            if (!splits_.contains(key))
+            if (!parts.contains(data_.record(i)))
                 continue;
+            const QByteArray key = paymentKey(data_.record(i));
             SplitSum& sum = splitSums_[key];
             ++sum.parts;
             const CurrencyResult amount = textToCurrency(data_.record(i).field(Field::Amount).trimmed());
