@@ -167,6 +167,15 @@ void ImportWindow::splitCurrentRow()
     if (dialog.result() != QDialog::Accepted || !dialog.canAccept())
         return;
     preview_->setSplit(row, splitRecords(record, dialog.parts()));
+    // The row's status and its parts are longer than what the columns
+    // were made wide for.
+    const int widest = fontMetrics().averageCharWidth() * 44;
+    for (const int column : {int(ImportPreview::ColStatus), int(ImportPreview::ColKind),
+                             int(ImportPreview::ColType)}) {
+        const int was = previewView_->columnWidth(column);
+        previewView_->resizeColumnToContents(column);
+        previewView_->setColumnWidth(column, std::max(was, std::min(previewView_->columnWidth(column), widest)));
+    }
     showSummary();
     choiceMade(row, false);
 }

@@ -49,7 +49,7 @@ const QString kJoinTitle = QStringLiteral("Join Split Records");
 
 void RegisterWindow::buildSplitFilter(QHBoxLayout* row)
 {
-    splitFilter_ = new QCheckBox(QStringLiteral("Split pa&yments"), this);
+    splitFilter_ = new QCheckBox(QStringLiteral("Sp&lit payments"), this);
     splitFilter_->setObjectName(QStringLiteral("SplitFilter"));
     splitFilter_->setAccessibleName(QStringLiteral("Split payments"));
     splitFilter_->setToolTip(QStringLiteral("Only the parts of payments split among categories"));

@@ -72,10 +72,11 @@ SplitDialog::SplitDialog(const TaxRecord& original, Currency whole, const QStrin
     for (int c = 0; c < heads.size(); ++c) {
         auto* head = new QLabel(QStringLiteral("<b>%1</b>").arg(heads[c]), this);
         head->setObjectName(QStringLiteral("SplitHead") + heads[c]);
-        grid_->addWidget(head, 0, c + 1);
+        // The column of what a percentage comes to has no heading.
+        grid_->addWidget(head, 0, c < 3 ? c + 1 : c + 2);
     }
     grid_->setColumnStretch(2, 2);
-    grid_->setColumnStretch(4, 2);
+    grid_->setColumnStretch(5, 2);
 
     remaining_ = new QLabel(this);
     remaining_->setObjectName(QStringLiteral("SplitRemaining"));
@@ -170,6 +171,9 @@ void SplitDialog::addPart()
     row.amount->setObjectName(QStringLiteral("SplitAmount") + n);
     row.amount->setAccessibleName(QStringLiteral("Part %1 amount").arg(n));
     row.amount->setMaxLength(layoutOf(Field::Amount).width);
+    row.worked = new QLabel(this);
+    row.worked->setObjectName(QStringLiteral("SplitWorked") + n);
+    row.worked->setMinimumWidth(row.worked->fontMetrics().horizontalAdvance(QStringLiteral("= 000,000.00")));
     row.description = new QLineEdit(original_.field(Field::Description).trimmed(), this);
     row.description->setObjectName(QStringLiteral("SplitDescription") + n);
     row.description->setAccessibleName(QStringLiteral("Part %1 description").arg(n));
@@ -179,7 +183,8 @@ void SplitDialog::addPart()
     grid_->addWidget(row.kind, i + 1, 1);
     grid_->addWidget(row.type, i + 1, 2);
     grid_->addWidget(row.amount, i + 1, 3);
-    grid_->addWidget(row.description, i + 1, 4);
+    grid_->addWidget(row.worked, i + 1, 4);
+    grid_->addWidget(row.description, i + 1, 5);
     rows_.push_back(row);
     fillTypes(rows_.back(), original_.field(Field::Type).trimmed());
     QComboBox* kindBox = row.kind;
@@ -199,7 +204,8 @@ void SplitDialog::removePart()
         return;
     Row row = rows_.back();
     rows_.pop_back();
-    for (QWidget* w : std::initializer_list<QWidget*>{row.label, row.kind, row.type, row.amount, row.description}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{row.label, row.kind, row.type, row.amount, row.worked,
+                                                      row.description}) {
         grid_->removeWidget(w);
         w->deleteLater();
     }
@@ -228,6 +234,11 @@ void SplitDialog::setTabOrder()
         QWidget::setTabOrder(last, w);
         last = w;
     }
+}
+
+QString SplitDialog::workedText(int i) const
+{
+    return rows_[std::size_t(i)].worked->text();
 }
 
 QString SplitDialog::remainingText() const
@@ -261,6 +272,12 @@ void SplitDialog::update()
     for (qsizetype i = 0; i < shares.problems.size(); ++i)
         if (!shares.problems[i].isEmpty())
             problems << QStringLiteral("Part %1: %2").arg(i + 1).arg(shares.problems[i]);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const bool percent = rows_[i].amount->text().trimmed().endsWith(u'%');
+        const std::optional<Currency>& amount = shares.amounts[i];
+        rows_[i].worked->setText(percent && amount ? QStringLiteral("= ") + moneyText(*amount) : QString());
+        rows_[i].amount->setAccessibleDescription(rows_[i].worked->text());
+    }
     problems_->setText(problems.join(u'\n'));
     problems_->setVisible(!problems.isEmpty());
     ok_->setEnabled(shares.complete());

@@ -44,6 +44,8 @@ public:
     QComboBox* typeBox(int i) const { return rows_[std::size_t(i)].type; }
     QLineEdit* amountEdit(int i) const { return rows_[std::size_t(i)].amount; }
     QLineEdit* descriptionEdit(int i) const { return rows_[std::size_t(i)].description; }
+    // What part i comes to where it is given as a percentage ("= 49.38").
+    QString workedText(int i) const;
     QString remainingText() const;
     bool canAccept() const;
 
@@ -56,6 +58,8 @@ private:
         QComboBox* kind = nullptr;
         QComboBox* type = nullptr;
         QLineEdit* amount = nullptr;
+        // What a percentage comes to, to the cent.
+        QLabel* worked = nullptr;
         QLineEdit* description = nullptr;
     };
     void fillTypes(Row& row, const QString& keep);

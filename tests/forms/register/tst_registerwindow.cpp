@@ -376,27 +376,29 @@ private slots:
         RegisterWindow* r = openRegister(w);
         QList<QWidget*> chain;
         QWidget* at = find<QComboBox>(r, "YearFilter");
-        for (int i = 0; i < 8 && at; ++i, at = at->nextInFocusChain()) {
+        for (int i = 0; i < 9 && at; ++i, at = at->nextInFocusChain()) {
             while (at && !(at->focusPolicy() & Qt::TabFocus))
                 at = at->nextInFocusChain();
             chain << at;
         }
-        QCOMPARE(chain.mid(0, 8),
+        QCOMPARE(chain.mid(0, 9),
                  (QList<QWidget*>{find<QComboBox>(r, "YearFilter"), find<QComboBox>(r, "PeriodFilter"),
                                   find<QComboBox>(r, "KindFilter"),
                                   find<QComboBox>(r, "TypeFilter"),
                                   find<QCheckBox>(r, "AttentionFilter"),
                                   find<QLineEdit>(r, "TextFilter"),
-                                  find<QCheckBox>(r, "ReceiptFilter"), r->table()}));
+                                  find<QCheckBox>(r, "ReceiptFilter"),
+                                  find<QCheckBox>(r, "SplitFilter"), r->table()}));
         QStringList keys;
         for (QLabel* label : r->findChildren<QLabel*>())
             if (label->buddy())
                 keys << accessKey(label->text());
         keys << accessKey(find<QCheckBox>(r, "AttentionFilter")->text());
         keys << accessKey(find<QCheckBox>(r, "ReceiptFilter")->text());
+        keys << accessKey(find<QCheckBox>(r, "SplitFilter")->text());
         for (QMenu* menu : r->menus())
             keys << accessKey(menu->title());
-        QCOMPARE(keys.size(), 12);
+        QCOMPARE(keys.size(), 13);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
         QVERIFY(!keys.contains(QString()));
 

@@ -159,16 +159,17 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("remaining");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("equal halves at first") << "en_US" << "100" << QStringList() << "Remaining to share out: 0.00" << true;
-        QTest::newRow("one part typed") << "en_US" << "100" << QStringList{"40", ""} << "Remaining to share out: 60.00" << false;
-        QTest::newRow("percent and rest") << "en_US" << "1234.5" << QStringList{"40%", "740.70"} << "Remaining to share out: 0.00" << true;
-        QTest::newRow("too much") << "en_US" << "100" << QStringList{"80", "30"} << "The parts come to 10.00 more than the whole" << false;
-        QTest::newRow("thirds") << "en_US" << "100" << QStringList{"33.34", "33.33", "33.33"} << "Remaining to share out: 0.00" << true;
-        QTest::newRow("refund") << "en_US" << "-50" << QStringList{"-20", "30"} << "Remaining to share out: 0.00" << true;
-        QTest::newRow("refund short") << "en_US" << "-50" << QStringList{"-20", "-10"} << "Remaining to share out: -20.00" << false;
-        QTest::newRow("German") << "de_DE" << "1234,5" << QStringList{"1.000,25", "234,25"} << "Remaining to share out: 0,00" << true;
-        QTest::newRow("German remainder") << "de_DE" << "1234,5" << QStringList{"12,5 %", "1000"} << "Remaining to share out: 80,19" << false;
-        QTest::newRow("no amount") << "en_US" << "100" << QStringList{"100", "abc"} << "Remaining to share out: 0.00" << false;
+        QTest::addColumn<QString>("worked"); // what the first part comes to, when a percentage
+        QTest::newRow("equal halves at first") << "en_US" << "100" << QStringList() << "Remaining to share out: 0.00" << true << "";
+        QTest::newRow("one part typed") << "en_US" << "100" << QStringList{"40", ""} << "Remaining to share out: 60.00" << false << "";
+        QTest::newRow("percent and rest") << "en_US" << "1234.5" << QStringList{"40%", "740.70"} << "Remaining to share out: 0.00" << true << "= 493.80";
+        QTest::newRow("too much") << "en_US" << "100" << QStringList{"80", "30"} << "The parts come to 10.00 more than the whole" << false << "";
+        QTest::newRow("thirds") << "en_US" << "100" << QStringList{"33.34", "33.33", "33.33"} << "Remaining to share out: 0.00" << true << "";
+        QTest::newRow("refund") << "en_US" << "-50" << QStringList{"-20", "30"} << "Remaining to share out: 0.00" << true << "";
+        QTest::newRow("refund short") << "en_US" << "-50" << QStringList{"-20", "-10"} << "Remaining to share out: -20.00" << false << "";
+        QTest::newRow("German") << "de_DE" << "1234,5" << QStringList{"1.000,25", "234,25"} << "Remaining to share out: 0,00" << true << "";
+        QTest::newRow("German remainder") << "de_DE" << "1234,5" << QStringList{"12,5 %", "1000"} << "Remaining to share out: 80,19" << false << "= 154,31";
+        QTest::newRow("no amount") << "en_US" << "100" << QStringList{"100", "abc"} << "Remaining to share out: 0.00" << false << "";
     }
     void remainder()
     {
@@ -177,6 +178,7 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(QString, remaining);
         QFETCH(bool, ok);
+        QFETCH(QString, worked);
         const LocaleGuard guard(locale);
         TaxRecord record = kCostco;
         record.setField(Field::Amount, whole);
@@ -186,6 +188,7 @@ private slots:
         for (qsizetype i = 0; i < typed.size(); ++i)
             dialog.amountEdit(int(i))->setText(typed[i]);
         QCOMPARE(dialog.remainingText(), remaining);
+        QCOMPARE(dialog.workedText(0), worked);
         QCOMPARE(dialog.canAccept(), ok);
         QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("SplitOk"))->isEnabled(), ok);
         // Every control can be named and reached.
