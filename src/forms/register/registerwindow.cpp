@@ -118,7 +118,8 @@ RegisterWindow::RegisterWindow(AppState& state, RecordWindows& windows, Quillary
     setTabOrder(typeFilter_, attentionFilter_);
     setTabOrder(attentionFilter_, textFilter_);
     setTabOrder(textFilter_, receiptFilter_);
-    setTabOrder(receiptFilter_, table_);
+    setTabOrder(receiptFilter_, splitFilter_);
+    setTabOrder(splitFilter_, table_);
 }
 
 RegisterWindow::~RegisterWindow()
