@@ -3,7 +3,6 @@
 
 #include "forms/split/splitdialog.h"
 
-#include "forms/register/registerdelegate.h"
 #include "platform/localeservices.h"
 #include "records/categories.h"
 #include "reports/figures.h"
@@ -161,7 +160,7 @@ void SplitDialog::addPart()
     row.kind->setObjectName(QStringLiteral("SplitKind") + n);
     row.kind->setAccessibleName(QStringLiteral("Part %1 kind").arg(n));
     for (Kind k : kKindsInOrder)
-        row.kind->addItem(kindChoiceText(k), QString(QLatin1Char(kindCode(k))));
+        row.kind->addItem(sectionTitle(k), QString(QLatin1Char(kindCode(k))));
     const std::optional<Kind> kind = kindFromCode(original_.kindCode());
     row.kind->setCurrentIndex(std::max(0, row.kind->findData(QString(QLatin1Char(kindCode(kind.value_or(Kind{})))))));
     row.type = new QComboBox(this);
