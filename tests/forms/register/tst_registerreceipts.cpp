@@ -96,7 +96,8 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Without &receipt"));
         QCOMPARE(box->accessibleName(), QStringLiteral("Without receipt"));
-        // Last: Tab goes from the search box to it, from it to the table.
+        // After the search: Tab goes from the search box to it, from it to
+        // the split payments' filter (added later) and on to the table.
         auto next = [](QWidget* from) {
             QWidget* at = from->nextInFocusChain();
             while (at && at != from && !(at->focusPolicy() & Qt::TabFocus))
@@ -104,7 +105,8 @@ private slots:
             return at;
         };
         QCOMPARE(next(find<QLineEdit>(r, "TextFilter")), box);
-        QCOMPARE(next(box), r->table());
+        QCOMPARE(next(box), find<QCheckBox>(r, "SplitFilter"));
+        QCOMPARE(next(next(box)), r->table());
         const QByteArray before = fileBytes();
         auto* kinds = find<QComboBox>(r, "KindFilter");
         if (!kind.isEmpty())
