@@ -38,11 +38,6 @@ void SplitPayments::add(const QByteArray& key)
         keys.push_back(key);
 }
 
-void SplitPayments::remove(const QByteArray& key)
-{
-    std::erase(keys, key);
-}
-
 QByteArray encodeSplits(const SplitPayments& payments)
 {
     QByteArray out = kFormatLine + '\n';

@@ -42,7 +42,6 @@ struct SplitPayments {
     std::vector<QByteArray> keys;
     bool contains(const QByteArray& key) const;
     void add(const QByteArray& key);
-    void remove(const QByteArray& key);
     friend bool operator==(const SplitPayments&, const SplitPayments&) = default;
 };
 

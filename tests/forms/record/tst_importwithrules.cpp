@@ -319,6 +319,21 @@ private slots:
             QTest::keyClick(view, Qt::Key_G, Qt::AltModifier);
             QTRY_COMPARE(window->preview()->index(2, ImportPreview::ColStatus).data().toString(),
                          QStringLiteral("Import as 2 parts"));
+            // Alt+K proposes a rule that splits the payee's rows alike.
+            QString proposed;
+            env_->dialogs.answerModal([&proposed](QDialog& proposal) {
+                auto* p = qobject_cast<RuleProposalDialog*>(&proposal);
+                QVERIFY(p);
+                const ImportRule rule = p->editor()->rule();
+                QCOMPARE(rule.action, ImportRule::Action::Split);
+                proposed = sharesText(rule.shares);
+                proposal.reject();
+            });
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClick(view, Qt::Key_K, Qt::AltModifier);
+            QTRY_VERIFY(!proposed.isEmpty());
+            QCOMPARE(proposed, QStringLiteral("42.86% Business Meals & Entertainment, 57.14% Personal expense Other"));
             for (int row = 0; row < window->preview()->rowCount(); ++row)
                 statuses << window->preview()->index(row, ImportPreview::ColStatus).data().toString();
             summary = window->summaryText();
