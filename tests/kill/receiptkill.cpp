@@ -21,7 +21,7 @@
 //
 //   receiptkill
 
-#include "kill/killrun.h"
+#include "kill/writekill.h"
 #include "receipts/receiptfollow.h"
 #include "support/records.h"
 
@@ -30,12 +30,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace quillary;
 using namespace quillary::killtest;
@@ -62,18 +58,6 @@ TaxRecord edited()
     return r;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // --- The child ---------------------------------------------------------------
 
 int runChild(const QString& op, const QString& folder, const QString& scratch, int killAt,
@@ -84,20 +68,7 @@ int runChild(const QString& op, const QString& folder, const QString& scratch, i
     Quillary* w = run.open(data);
     if (!w || w->Presrecord != 3)
         return 2;
-    int writes = 0;
-    // Each write of the operation counted; at the chosen one the process
-    // dies, before it or halfway through it.
-    run.files.setFaultInjector([&](const QString& path) {
-        if (++writes != killAt)
-            return false;
-        const QFileInfo target(path);
-        if (during && target.fileName() != kData)
-            writeBytes(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                           + QStringLiteral(".k1Ll3d"),
-                       QByteArray("half of it"));
-        ::kill(::getpid(), SIGKILL);
-        return false;
-    });
+    dieAtWrite(run.files, killAt, during);
     if (op == QLatin1String("attach")) {
         run.dialogs.receipt = folder + u'/' + kReceipt;
         w->attachreceipt_Click();
@@ -117,26 +88,11 @@ int runChild(const QString& op, const QString& folder, const QString& scratch, i
 
 // --- The parent --------------------------------------------------------------
 
-struct Outcome {
-    bool ok = true;
-    QString why;
-    bool tied = false; // the receipt is tied to its record
-};
-
-// Hidden files but the lock the later start holds.
-QStringList hiddenIn(const QString& folder)
-{
-    QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(
-        QRegularExpression(QStringLiteral("^\\.")));
-    hidden.removeAll(u'.' + kData + QStringLiteral(".lock"));
-    return hidden;
-}
-
 // The later start: the record window opened on the file, then the files
 // looked at as any later reader finds them.
-Outcome laterStart(const QString& op, const QString& folder, const QString& scratch)
+KillOutcome laterStart(const QString& op, const QString& folder, const QString& scratch)
 {
-    Outcome out;
+    KillOutcome out;
     auto fail = [&](const QString& why) {
         out.ok = false;
         out.why = why;
@@ -161,17 +117,17 @@ Outcome laterStart(const QString& op, const QString& folder, const QString& scra
     if (!orphans.isEmpty())
         return fail(QStringLiteral("receipts without a record: ") + orphans.join(u' '));
     for (const ReceiptLink& link : read.index.links) {
-        if (bytesOf(QDir(receipts).filePath(link.file)) != kScan)
+        if (contentsOf(QDir(receipts).filePath(link.file)) != kScan)
             return fail(QStringLiteral("the receipt %1 is not the whole copy").arg(link.file));
     }
     // Files the index does not name: only whole copies.
     for (const QString& f : QDir(receipts).entryList(QDir::Files)) {
-        if (f != QLatin1String(kReceiptIndexName) && bytesOf(QDir(receipts).filePath(f)) != kScan)
+        if (f != QLatin1String(kReceiptIndexName) && contentsOf(QDir(receipts).filePath(f)) != kScan)
             return fail(QStringLiteral("a part of a copy: ") + f);
     }
     const TaxRecord& third = records[2];
     const QStringList mine = receiptsOf(read.index, third);
-    out.tied = !mine.isEmpty();
+    out.changed = !mine.isEmpty();
     if (op == QLatin1String("edit")) {
         if (!(third == sample()[2]) && !(third == edited()))
             return fail(QStringLiteral("the record is neither old nor new"));
@@ -181,7 +137,7 @@ Outcome laterStart(const QString& op, const QString& folder, const QString& scra
         return fail(QStringLiteral("the record has %1 receipts").arg(mine.size()));
     }
     const QString text = w->findChild<QAction*>(QStringLiteral("openreceipt"))->text();
-    if (text != (out.tied ? QStringLiteral("Open Receipt (1)") : QStringLiteral("Open Receipt")))
+    if (text != (out.changed ? QStringLiteral("Open Receipt (1)") : QStringLiteral("Open Receipt")))
         return fail(QStringLiteral("the window shows '%1'").arg(text));
     if (!run.dialogs.shown.isEmpty())
         return fail(QStringLiteral("boxes at the later start: ") + run.dialogs.shown.join(u'|'));
@@ -193,7 +149,7 @@ Outcome laterStart(const QString& op, const QString& folder, const QString& scra
 bool prepare(const QString& op, const QString& folder)
 {
     const QString data = folder + u'/' + kData;
-    if (!writeBytes(data, encodeRecords(sample())) || !writeBytes(folder + u'/' + kReceipt, kScan))
+    if (!writeWhole(data, encodeRecords(sample())) || !writeWhole(folder + u'/' + kReceipt, kScan))
         return false;
     if (op != QLatin1String("edit"))
         return true;
@@ -203,77 +159,10 @@ bool prepare(const QString& op, const QString& folder)
 
 int runParent()
 {
-    int failures = 0;
-    std::printf("Receipt kill test: every write of an attach and of an edit, killed before "
-                "and during it.\n");
-    for (const QString& op : {QStringLiteral("attach"), QStringLiteral("edit")}) {
-        int kills = 0;
-        int tied = 0;
-        for (int step = 1;; ++step) {
-            bool finished = false;
-            for (bool during : {false, true}) {
-                QTemporaryDir dir;
-                const QString folder = dir.filePath(QStringLiteral("data"));
-                const QString scratch = dir.filePath(QStringLiteral("scratch"));
-                if (!QDir().mkpath(folder) || !QDir().mkpath(scratch) || !prepare(op, folder)) {
-                    std::printf("  %s: cannot prepare\n", qPrintable(op));
-                    return 1;
-                }
-                QProcess child;
-                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-                    env.insert(QString::fromLatin1(name), scratch);
-                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-                child.setProcessEnvironment(env);
-                child.setProcessChannelMode(QProcess::ForwardedChannels);
-                child.start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--child"), op, folder, scratch,
-                             QString::number(step), during ? QStringLiteral("during")
-                                                           : QStringLiteral("before")});
-                if (!child.waitForFinished(60000)) {
-                    std::printf("  %s step %d: the child did not end\n", qPrintable(op), step);
-                    return 1;
-                }
-                if (child.exitStatus() == QProcess::NormalExit) {
-                    if (child.exitCode() != 0) {
-                        std::printf("  %s step %d: the child failed (%d)\n", qPrintable(op),
-                                    step, child.exitCode());
-                        ++failures;
-                    }
-                    // Run to its end, the operation leaves the receipt tied.
-                    const Outcome whole = laterStart(op, folder, scratch);
-                    if (!whole.ok || !whole.tied) {
-                        std::printf("  %s, not killed: %s\n", qPrintable(op),
-                                    qPrintable(whole.ok ? QStringLiteral("no receipt tied")
-                                                        : whole.why));
-                        ++failures;
-                    }
-                    finished = true;
-                    break;
-                }
-                ++kills;
-                const Outcome o = laterStart(op, folder, scratch);
-                tied += o.tied;
-                if (!o.ok) {
-                    ++failures;
-                    std::printf("  %s, killed %s write %d: %s\n", qPrintable(op),
-                                during ? "during" : "before", step, qPrintable(o.why));
-                }
-            }
-            if (finished) {
-                std::printf("  %-7s %d writes, %d kills, the receipt with its record after %d "
-                            "of them\n",
-                            qPrintable(op), step - 1, kills, tied);
-                if (step == 1) {
-                    std::printf("  %s: no write was counted\n", qPrintable(op));
-                    ++failures;
-                }
-                break;
-            }
-        }
-    }
-    std::printf(failures ? "FAILED: %d\n" : "passed\n", failures);
-    return failures ? 1 : 0;
+    return runWriteKills(WriteKills{
+        "Receipt kill test: every write of an attach and of an edit, killed before and during it.",
+        {QStringLiteral("attach"), QStringLiteral("edit")}, prepare, laterStart,
+        "the receipt with its record"});
 }
 
 } // namespace

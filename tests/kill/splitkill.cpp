@@ -15,7 +15,7 @@
 //
 //   splitkill
 
-#include "kill/killrun.h"
+#include "kill/writekill.h"
 #include "forms/register/registerwindow.h"
 #include "receipts/receiptfollow.h"
 #include "records/split.h"
@@ -25,14 +25,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace quillary;
 using namespace quillary::killtest;
@@ -60,18 +54,6 @@ std::vector<TaxRecord> splitSample()
     return {sample()[0], parts[0], parts[1], sample()[2]};
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // --- The child ---------------------------------------------------------------
 
 int runChild(const QString& op, const QString& folder, const QString& scratch, int killAt, bool during)
@@ -90,18 +72,7 @@ int runChild(const QString& op, const QString& folder, const QString& scratch, i
     } else if (!w->showRecord(2)) {
         return 2;
     }
-    int writes = 0;
-    run.files.setFaultInjector([&](const QString& path) {
-        if (++writes != killAt)
-            return false;
-        const QFileInfo target(path);
-        if (during && target.fileName() != kData)
-            writeBytes(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                           + QStringLiteral(".k1Ll3d"),
-                       QByteArray("half of it"));
-        ::kill(::getpid(), SIGKILL);
-        return false;
-    });
+    dieAtWrite(run.files, killAt, during);
     if (op == QLatin1String("split")) {
         w->splitrec_Click();
     } else {
@@ -119,23 +90,9 @@ int runChild(const QString& op, const QString& folder, const QString& scratch, i
 
 // --- The parent --------------------------------------------------------------
 
-struct Outcome {
-    bool ok = true;
-    QString why;
-    bool changed = false; // the file holds the change's records
-};
-
-QStringList hiddenIn(const QString& folder)
+KillOutcome laterStart(const QString& op, const QString& folder, const QString& scratch)
 {
-    QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(
-        QRegularExpression(QStringLiteral("^\\.")));
-    hidden.removeAll(u'.' + kData + QStringLiteral(".lock"));
-    return hidden;
-}
-
-Outcome laterStart(const QString& op, const QString& folder, const QString& scratch)
-{
-    Outcome out;
+    KillOutcome out;
     auto fail = [&](const QString& why) {
         out.ok = false;
         out.why = why;
@@ -176,7 +133,7 @@ Outcome laterStart(const QString& op, const QString& folder, const QString& scra
         if (ofPayment != (mine.size() == 1))
             return fail(QStringLiteral("a record has %1 receipts").arg(mine.size()));
         for (const QString& f : mine)
-            if (bytesOf(QDir(receipts).filePath(f)) != kScan)
+            if (contentsOf(QDir(receipts).filePath(f)) != kScan)
                 return fail(QStringLiteral("the receipt is not whole"));
     }
     const SplitFile splits = readSplitFile(splitsPath(data));
@@ -194,7 +151,7 @@ bool prepare(const QString& op, const QString& folder)
 {
     const QString data = folder + u'/' + kData;
     const std::vector<TaxRecord> records = op == QLatin1String("split") ? sample() : splitSample();
-    if (!writeBytes(data, encodeRecords(records)) || !writeBytes(folder + u'/' + kReceipt, kScan))
+    if (!writeWhole(data, encodeRecords(records)) || !writeWhole(folder + u'/' + kReceipt, kScan))
         return false;
     FileServices files;
     if (!attachReceipt(files, data, records[1], folder + u'/' + kReceipt))
@@ -210,71 +167,9 @@ bool prepare(const QString& op, const QString& folder)
 
 int runParent()
 {
-    int failures = 0;
-    std::printf("Split kill test: every write of a split and of a join, killed before and during it.\n");
-    for (const QString& op : {QStringLiteral("split"), QStringLiteral("join")}) {
-        int kills = 0;
-        int changed = 0;
-        for (int step = 1;; ++step) {
-            bool finished = false;
-            for (bool during : {false, true}) {
-                QTemporaryDir dir;
-                const QString folder = dir.filePath(QStringLiteral("data"));
-                const QString scratch = dir.filePath(QStringLiteral("scratch"));
-                if (!QDir().mkpath(folder) || !QDir().mkpath(scratch) || !prepare(op, folder)) {
-                    std::printf("  %s: cannot prepare\n", qPrintable(op));
-                    return 1;
-                }
-                QProcess child;
-                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-                    env.insert(QString::fromLatin1(name), scratch);
-                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-                child.setProcessEnvironment(env);
-                child.setProcessChannelMode(QProcess::ForwardedChannels);
-                child.start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--child"), op, folder, scratch, QString::number(step),
-                             during ? QStringLiteral("during") : QStringLiteral("before")});
-                if (!child.waitForFinished(60000)) {
-                    std::printf("  %s step %d: the child did not end\n", qPrintable(op), step);
-                    return 1;
-                }
-                if (child.exitStatus() == QProcess::NormalExit) {
-                    if (child.exitCode() != 0) {
-                        std::printf("  %s step %d: the child failed (%d)\n", qPrintable(op), step, child.exitCode());
-                        ++failures;
-                    }
-                    const Outcome whole = laterStart(op, folder, scratch);
-                    if (!whole.ok || !whole.changed) {
-                        std::printf("  %s, not killed: %s\n", qPrintable(op),
-                                    qPrintable(whole.ok ? QStringLiteral("the change is not there") : whole.why));
-                        ++failures;
-                    }
-                    finished = true;
-                    break;
-                }
-                ++kills;
-                const Outcome o = laterStart(op, folder, scratch);
-                changed += o.changed;
-                if (!o.ok) {
-                    ++failures;
-                    std::printf("  %s, killed %s write %d: %s\n", qPrintable(op), during ? "during" : "before", step,
-                                qPrintable(o.why));
-                }
-            }
-            if (finished) {
-                std::printf("  %-6s %d writes, %d kills, the change made by %d of them\n", qPrintable(op), step - 1,
-                            kills, changed);
-                if (step == 1) {
-                    std::printf("  %s: no write was counted\n", qPrintable(op));
-                    ++failures;
-                }
-                break;
-            }
-        }
-    }
-    std::printf(failures ? "FAILED: %d\n" : "passed\n", failures);
-    return failures ? 1 : 0;
+    return runWriteKills(WriteKills{
+        "Split kill test: every write of a split and of a join, killed before and during it.",
+        {QStringLiteral("split"), QStringLiteral("join")}, prepare, laterStart, "the change made"});
 }
 
 } // namespace
