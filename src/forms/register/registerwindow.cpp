@@ -9,6 +9,7 @@
 #include "forms/tableviews.h"
 #include "platform/dialogs.h"
 #include "records/categories.h"
+#include "session/splitdocument.h"
 #include "tax/summary.h"
 
 #include <QAbstractItemView>
@@ -386,6 +387,11 @@ bool RegisterWindow::load()
             &RegisterWindow::documentChanged);
     connect(document_.get(), &FileDocument::receiptsChanged, this,
             &RegisterWindow::receiptsChanged);
+    // Which payments are split changes with another window's split too.
+    connect(&document_->splits(), &SideDocumentSignals::changed, this, [this] {
+        if (!writing_)
+            refreshSplits();
+    });
     if (!reload(Keep::ByContent))
         return false;
     if (model_->rowCount() > 0)

@@ -56,11 +56,6 @@ void RegisterWindow::buildSplitFilter(QHBoxLayout* row)
     row->addSpacing(8);
     row->addWidget(splitFilter_);
     connect(splitFilter_, &QCheckBox::toggled, this, &RegisterWindow::applyFilter);
-    if (document_)
-        connect(&document_->splits(), &SideDocumentSignals::changed, this, [this] {
-            if (!writing_)
-                refreshSplits();
-        });
 }
 
 void RegisterWindow::refreshSplits()

@@ -205,10 +205,16 @@ private slots:
         writeBytes(file_, bytesOf({kBefore, kCostco, kAfter}));
         attach(kCostco, QStringLiteral("costco.pdf"));
         Quillary* w = openWith({kBefore, kCostco, kAfter});
+        // The register open beside it marks the parts the record window made.
+        action(w, "register")->trigger();
+        RegisterWindow* r = w->registerWindow();
+        QVERIFY(r);
         const QByteArray start = fileBytes();
         show(w, 2);
         answerSplit(threeParts());
         action(w, "splitrec")->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(r->model()->isSplitPart(1) && r->model()->isSplitPart(3) && !r->model()->isSplitPart(4));
         const std::vector<TaxRecord> parts = threeRecords();
         QCOMPARE(fileBytes(), bytesOf({kBefore, parts[0], parts[1], parts[2], kAfter}));
         QCOMPARE(w->Presrecord, 2);
