@@ -189,7 +189,8 @@ QString proposalText(const QString& text);
 // the invoice and the pay method (Where::AnyColumn); a rule for a
 // statement's column never matches a record, which has no such columns.
 // Income records are money in, expenses money out. Rules that leave rows
-// out are passed over: a record is in the file already. The first
+// out are passed over: a record is in the file already; so are rules that
+// split rows (a record is split with the split window). The first
 // categorising rule that matches a record gives it its kind code, type and
 // pay method (categorise); records that hold them already, and numbers
 // outside the records, are left out.

@@ -46,7 +46,8 @@ QString sharesProblem(const std::vector<RuleShare>& shares)
     for (const RuleShare& share : shares) {
         const std::optional<Currency> percent = percentOf(share.percent);
         if (!percent)
-            return QStringLiteral("\"%1\" is not a percentage above 0 with at most two decimals")
+            return QStringLiteral("\"%1\" is not a percentage above 0 and up to 100, with at most "
+                                  "two decimals")
                 .arg(share.percent);
         if (!typeList(share.kind).contains(share.type))
             return QStringLiteral("\"%1\" is not a type of %2").arg(share.type, sectionTitle(share.kind));

@@ -73,7 +73,7 @@ private slots:
                                  << "the percentages add up to 95%, not 100%";
         QTest::newRow("one part") << "en_US" << "100% Business Utilities" << "" << "a split needs two parts or more";
         QTest::newRow("three decimals") << "en_US" << "33.333% Business Utilities, 66.667% Personal Other" << ""
-                                        << "is not a percentage above 0 with at most two decimals";
+                                        << "is not a percentage above 0 and up to 100, with at most two decimals";
         QTest::newRow("unknown type") << "en_US" << "50% Business Groceries, 50% Personal Other" << ""
                                       << "\"Groceries\" is not a type of Business";
         QTest::newRow("no scope") << "en_US" << "50% Office Supplies, 50% Personal Other" << ""
