@@ -176,6 +176,15 @@ private slots:
         QVERIFY(plan.fate(2).parts.empty());
     }
 
+    // The register's Apply Import Rules passes a split rule over: records
+    // are split in the split window.
+    void recordsNotSplitByRules()
+    {
+        const std::vector<TaxRecord> records{
+            test::makeRecord('0', "1/2/2026", "120.01", "", "", "Other", "PG&E", "bill")};
+        QVERIFY(ruleChanges(records, {1}, {pgeRule()}).empty());
+    }
+
     // The shares a rule would need to split as the user split a row: to two
     // decimals, the last the rest, adding up to 100.
     void sharesOfTheUsersParts()
