@@ -90,23 +90,27 @@ ChangeStatus applyRegroup(DataFile& file, const RegroupChange& change, bool undo
     if (!readDataContents(file, contents, error))
         return ChangeStatus::Failed;
     const qsizetype count = contents.size() / kRecordLength;
-    const QByteArray fragment = contents.mid(count * kRecordLength);
-    std::vector<TaxRecord> records = decodeRecords(contents.left(count * kRecordLength));
     const PlacedRecords& in = undo ? change.before : change.after;
     const PlacedRecords& out = undo ? change.after : change.before;
     const qsizetype after = count - qsizetype(out.records.size()) + qsizetype(in.records.size());
-    int where = 0;
-    if (!regroup(records, change, undo, &where)) {
-        if (where > 0 && where <= count) {
+    if (!wellPlaced(out) || !wellPlaced(in) || (!in.numbers.empty() && in.numbers.back() > after)) {
+        setError(error, QStringLiteral("The data file no longer has the records the change was made on."));
+        return ChangeStatus::Changed;
+    }
+    // Checked where they stand, in the bytes: the file is spliced as bytes
+    // too, without reading every record into a record of its own.
+    for (std::size_t i = 0; i < out.numbers.size(); ++i) {
+        const qsizetype at = qsizetype(out.numbers[i] - 1) * kRecordLength;
+        if (out.numbers[i] > count) {
+            setError(error, QStringLiteral("Record %1 is no longer in the data file.").arg(out.numbers[i]));
+            return ChangeStatus::Changed;
+        }
+        if (std::memcmp(contents.constData() + at, out.records[i].data(), kRecordLength) != 0) {
             setError(error, QStringLiteral("Record %1 no longer holds what it held when the change "
                                            "was made: another window or program has changed it.")
-                                .arg(where));
-        } else {
-            setError(error, where > 0 ? QStringLiteral("Record %1 is no longer in the data file.").arg(where)
-                                      : QStringLiteral("The data file no longer has the records the "
-                                                       "change was made on."));
+                                .arg(out.numbers[i]));
+            return ChangeStatus::Changed;
         }
-        return ChangeStatus::Changed;
     }
     if (after > kMaxRecords) {
         setError(error, QStringLiteral("The file would hold %1 records, more than the %2 a data file "
@@ -114,8 +118,29 @@ ChangeStatus applyRegroup(DataFile& file, const RegroupChange& change, bool undo
                             .arg(QLocale().toString(after), QLocale().toString(kMaxRecords)));
         return ChangeStatus::Failed;
     }
-    return replaceDataContents(file, encodeRecords(records) + fragment, error) ? ChangeStatus::Ok
-                                                                                : ChangeStatus::Failed;
+    // The records after the change, each from the records put in or the
+    // next record of the file not taken out; a trailing fragment stays
+    // behind them.
+    QByteArray spliced;
+    spliced.reserve(after * kRecordLength + contents.size() - count * kRecordLength);
+    qsizetype old = 0;
+    std::size_t nextOut = 0;
+    std::size_t nextIn = 0;
+    for (qsizetype n = 1; n <= after; ++n) {
+        if (nextIn < in.numbers.size() && in.numbers[nextIn] == n) {
+            spliced.append(in.records[nextIn].data(), kRecordLength);
+            ++nextIn;
+            continue;
+        }
+        while (nextOut < out.numbers.size() && out.numbers[nextOut] - 1 == old) {
+            ++old;
+            ++nextOut;
+        }
+        spliced.append(contents.constData() + old * kRecordLength, kRecordLength);
+        ++old;
+    }
+    spliced.append(contents.constData() + count * kRecordLength, contents.size() - count * kRecordLength);
+    return replaceDataContents(file, spliced, error) ? ChangeStatus::Ok : ChangeStatus::Failed;
 }
 
 QByteArray paymentKey(const TaxRecord& record)
