@@ -177,6 +177,11 @@ void SplitDialog::addPart()
     row.description->setObjectName(QStringLiteral("SplitDescription") + n);
     row.description->setAccessibleName(QStringLiteral("Part %1 description").arg(n));
     row.description->setMaxLength(layoutOf(Field::Description).width);
+    // Wide enough for what the fields hold, so that nothing typed is cut
+    // from view.
+    const int letter = fontMetrics().averageCharWidth();
+    row.description->setMinimumWidth(letter * (layoutOf(Field::Description).width + 2));
+    row.amount->setMinimumWidth(letter * 12);
     row.label->setBuddy(row.amount);
     grid_->addWidget(row.label, i + 1, 0);
     grid_->addWidget(row.kind, i + 1, 1);
