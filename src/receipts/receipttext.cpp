@@ -1,0 +1,393 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "receipts/receipttext.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace {
+
+constexpr int kPartyWidth = 20;
+constexpr qint64 kUnitsPerCent = Currency::kScale / 100;
+
+QString folded(const QString& line)
+{
+    return line.toUpper();
+}
+
+bool hasWord(const QString& upper, const char* word)
+{
+    const QLatin1String w(word);
+    for (qsizetype at = upper.indexOf(w); at >= 0; at = upper.indexOf(w, at + 1)) {
+        const bool before = at == 0 || !upper.at(at - 1).isLetter();
+        const qsizetype end = at + w.size();
+        const bool after = end >= upper.size() || !upper.at(end).isLetter();
+        if (before && after)
+            return true;
+    }
+    return false;
+}
+
+// How strongly a line names the total: 0 not at all. A rounded total is
+// what was paid where cents are rounded in cash; the words of amounts that
+// are parts of the total, or not money at all, name no total.
+int totalRank(const QString& upper)
+{
+    for (const char* no : {"SUBTOTAL", "SUB TOTAL", "SUB-TOTAL", "ZWISCHENSUMME", "TOTAL TAX", "TAX TOTAL",
+                           "TOTAL SAVINGS", "YOU SAVED", "TOTAL ITEMS", "TOTAL QTY", "TOTAL DISCOUNT",
+                           "TOTAL NUMBER", "ITEMS SOLD", "POINTS"})
+        if (upper.contains(QLatin1String(no)))
+            return 0;
+    if (upper.contains(QLatin1String("TOTAL ROUNDED")) || upper.contains(QLatin1String("ROUNDED TOTAL")))
+        return 4;
+    for (const char* w : {"AMOUNT DUE", "BALANCE DUE", "TOTAL DUE", "GRAND TOTAL", "AMOUNT PAID", "TOTAL AMOUNT",
+                          "ZU ZAHLEN", "GESAMTBETRAG"})
+        if (upper.contains(QLatin1String(w)))
+            return 3;
+    if (hasWord(upper, "TOTAL") || hasWord(upper, "SUMME") || hasWord(upper, "GESAMT"))
+        return 2;
+    if (hasWord(upper, "BALANCE") || hasWord(upper, "AMOUNT"))
+        return 1;
+    return 0;
+}
+
+bool isSubtotal(const QString& upper)
+{
+    return upper.contains(QLatin1String("SUBTOTAL")) || upper.contains(QLatin1String("SUB TOTAL"))
+        || upper.contains(QLatin1String("SUB-TOTAL")) || upper.contains(QLatin1String("ZWISCHENSUMME"));
+}
+
+bool isTax(const QString& upper)
+{
+    return (hasWord(upper, "TAX") || hasWord(upper, "VAT") || hasWord(upper, "GST") || hasWord(upper, "HST")
+            || hasWord(upper, "MWST") || hasWord(upper, "UST"))
+        && !upper.contains(QLatin1String("TOTAL")) && !upper.contains(QLatin1String("INCL"));
+}
+
+bool isTip(const QString& upper)
+{
+    return hasWord(upper, "TIP") || hasWord(upper, "GRATUITY");
+}
+
+// Money handed over or given back, which is no total.
+bool isTender(const QString& upper)
+{
+    for (const char* w : {"CASH", "CHANGE", "TENDER", "CHANGE DUE", "RUECKGELD", "GEGEBEN", "BAR"})
+        if (hasWord(upper, w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<Currency> lineAmounts(const QString& line)
+{
+    // A number with two decimals after a point or a comma, its thousands
+    // grouped by the other mark (or a blank or an apostrophe), a sign or
+    // parentheses around it.
+    static const QRegularExpression amount(QStringLiteral(
+        "(\\(|-|\u2212)?\\s*(?:[$\u20ac\u00a3]|USD|EUR)?\\s*(?<![\\d.,/])(\\d{1,3}(?:[,.' ]\\d{3})+|\\d+)([.,])(\\d{2})(?![.,/-]?\\d)(\\)|-)?"));
+    std::vector<Currency> out;
+    auto it = amount.globalMatch(line.left(4096));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        QString whole = m.captured(2);
+        const QChar mark = m.captured(3).at(0);
+        // The grouping mark must differ from the decimal mark.
+        if (whole.contains(mark))
+            continue;
+        whole.remove(QRegularExpression(QStringLiteral("[,.' ]")));
+        if (whole.size() > 12)
+            continue;
+        bool ok = false;
+        const qint64 units = whole.toLongLong(&ok) * Currency::kScale + m.captured(4).toLongLong() * kUnitsPerCent;
+        if (!ok)
+            continue;
+        const bool negative = !m.captured(1).isEmpty() || !m.captured(5).isEmpty();
+        out.push_back(Currency{negative ? -units : units});
+    }
+    return out;
+}
+
+namespace {
+
+struct Line {
+    QString text;
+    QString upper;
+    std::vector<Currency> amounts;
+};
+
+ReceiptProposal<Currency> findTotal(const std::vector<Line>& lines)
+{
+    ReceiptProposal<Currency> out;
+    int bestRank = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int rank = totalRank(lines[i].upper);
+        if (rank == 0)
+            continue;
+        // The amount on the line, or on the next when the line has none.
+        std::optional<Currency> value;
+        if (!lines[i].amounts.empty())
+            value = lines[i].amounts.back();
+        else if (i + 1 < lines.size() && lines[i + 1].amounts.size() == 1 && totalRank(lines[i + 1].upper) == 0)
+            value = lines[i + 1].amounts.back();
+        if (!value)
+            continue;
+        const bool better = rank > bestRank
+            || (rank == bestRank && out.value && std::llabs(value->units) > std::llabs(out.value->units));
+        if (better) {
+            bestRank = rank;
+            out.value = value;
+            out.line = lines[i].text.trimmed();
+            at = i;
+        }
+    }
+    // Subtotal, tax and tip before the total, for the check that they add
+    // up to it.
+    std::optional<Currency> subtotal;
+    qint64 added = 0;
+    std::size_t subtotalAt = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].amounts.empty())
+            continue;
+        if (isSubtotal(lines[i].upper)) {
+            subtotal = lines[i].amounts.back();
+            subtotalAt = i;
+            added = 0;
+        } else if (subtotal && (isTax(lines[i].upper) || isTip(lines[i].upper)) && (!out.value || i < at)) {
+            added += lines[i].amounts.back().units;
+        }
+    }
+    // The largest amount after the subtotal that is no money handed over.
+    std::optional<Currency> largest;
+    for (std::size_t i = subtotal ? subtotalAt : 0; i < lines.size(); ++i)
+        if (!isTender(lines[i].upper))
+            for (const Currency& c : lines[i].amounts)
+                if (!largest || std::llabs(c.units) > std::llabs(largest->units))
+                    largest = c;
+    if (!out.value) {
+        // No word names the total: the largest amount after the subtotal,
+        // never sure.
+        if (subtotal && largest) {
+            out.value = largest;
+            out.line = QString();
+        }
+        out.sure = false;
+        return out;
+    }
+    const bool addsUp = subtotal && subtotal->units + added == out.value->units;
+    // A total rounded for cash is sure beside the total it rounds.
+    if (bestRank == 4)
+        for (const Line& line : lines) {
+            const int rank = totalRank(line.upper);
+            if (rank >= 2 && rank < 4 && !line.amounts.empty()
+                && std::llabs(line.amounts.back().units - out.value->units) <= 5 * kUnitsPerCent) {
+                out.sure = true;
+                return out;
+            }
+        }
+    const bool largestOne = largest && std::llabs(largest->units) == std::llabs(out.value->units);
+    out.sure = addsUp || (largestOne && (!subtotal || subtotal->units + added == out.value->units || added == 0));
+    return out;
+}
+
+struct DateOrder {
+    bool dayFirst = false;
+    bool yearFirst = false;
+};
+
+DateOrder orderOf(const QLocale& locale)
+{
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = f.indexOf(u'd');
+    const qsizetype m = f.indexOf(u'M');
+    const qsizetype y = f.indexOf(u'y');
+    return DateOrder{d >= 0 && m >= 0 && d < m, y >= 0 && y < d && y < m};
+}
+
+int monthOf(const QString& word)
+{
+    static const QStringList english{"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    static const QStringList german{"JAN", "FEB", "M\u00c4R", "APR", "MAI", "JUN", "JUL", "AUG", "SEP", "OKT", "NOV", "DEZ"};
+    const QString w = word.toUpper().left(3);
+    for (int i = 0; i < 12; ++i)
+        if (w == english[i] || w == german[i] || (i == 2 && w == QStringLiteral("MRZ")))
+            return i + 1;
+    return 0;
+}
+
+int fullYear(int y)
+{
+    return y < 100 ? 2000 + y : y;
+}
+
+struct FoundDate {
+    QDate date;
+    bool evidence = false; // read one way only
+    QString line;
+};
+
+// Dates that say when the purchase was not: a return or expiry date.
+bool otherDateLine(const QString& upper)
+{
+    for (const char* w : {"RETURN", "EXPIR", "EXP ", "VALID", "DUE", "BEST BEFORE", "GUELTIG", "G\u00dcLTIG"})
+        if (upper.contains(QString::fromUtf8(w)))
+            return true;
+    return false;
+}
+
+std::vector<FoundDate> datesOf(const Line& line, const DateOrder& order, QDate today)
+{
+    std::vector<FoundDate> out;
+    auto plausible = [&](const QDate& d) {
+        return d.isValid() && d.year() >= 2000 && d <= today.addDays(1);
+    };
+    static const QRegularExpression numeric(QStringLiteral("(?<!\\d)(\\d{1,4})[./-](\\d{1,2})[./-](\\d{2,4})(?!\\d)"));
+    auto it = numeric.globalMatch(line.text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const int a = m.captured(1).toInt();
+        const int b = m.captured(2).toInt();
+        const int c = m.captured(3).toInt();
+        if (m.captured(1).size() == 4) {
+            const QDate d(a, b, c);
+            if (plausible(d))
+                out.push_back({d, true, line.text.trimmed()});
+            continue;
+        }
+        if (m.captured(3).size() == 3)
+            continue;
+        const QDate monthFirst(fullYear(c), a, b);
+        const QDate dayFirst(fullYear(c), b, a);
+        const bool mf = plausible(monthFirst);
+        const bool df = plausible(dayFirst);
+        if (mf && df && monthFirst != dayFirst)
+            out.push_back({order.dayFirst ? dayFirst : monthFirst, false, line.text.trimmed()});
+        else if (mf || df)
+            out.push_back({mf ? monthFirst : dayFirst, true, line.text.trimmed()});
+    }
+    static const QRegularExpression named(QStringLiteral(
+        "(?:(\\d{1,2})\\.?\\s*([A-Za-z\u00e4\u00c4]{3,9})\\.?,?\\s+(\\d{2,4}))|(?:([A-Za-z]{3,9})\\.?\\s+(\\d{1,2}),?\\s+(\\d{4}))"));
+    auto nit = named.globalMatch(line.text);
+    while (nit.hasNext()) {
+        const QRegularExpressionMatch m = nit.next();
+        QDate d;
+        if (!m.captured(2).isEmpty()) {
+            const int month = monthOf(m.captured(2));
+            if (month)
+                d = QDate(fullYear(m.captured(3).toInt()), month, m.captured(1).toInt());
+        } else {
+            const int month = monthOf(m.captured(4));
+            if (month)
+                d = QDate(m.captured(6).toInt(), month, m.captured(5).toInt());
+        }
+        if (plausible(d))
+            out.push_back({d, true, line.text.trimmed()});
+    }
+    return out;
+}
+
+ReceiptProposal<QDate> findDate(const std::vector<Line>& lines, const QLocale& locale, QDate today)
+{
+    ReceiptProposal<QDate> out;
+    const DateOrder order = orderOf(locale);
+    std::vector<FoundDate> found;
+    for (const Line& line : lines)
+        if (!otherDateLine(line.upper))
+            for (const FoundDate& d : datesOf(line, order, today))
+                found.push_back(d);
+    if (found.empty())
+        return out;
+    out.value = found.front().date;
+    out.line = found.front().line;
+    const bool agree = std::all_of(found.begin(), found.end(),
+                                   [&](const FoundDate& d) { return d.date == found.front().date; });
+    // A date read one way only, or read the user's way and not contradicted.
+    out.sure = agree;
+    return out;
+}
+
+ReceiptProposal<QString> findMerchant(const std::vector<Line>& lines)
+{
+    ReceiptProposal<QString> out;
+    static const QRegularExpression letters(QStringLiteral("[A-Za-z\u00c0-\u024f]"));
+    static const QRegularExpression phoneOrWeb(QStringLiteral("(\\d{3}[-. )]\\d{3}[-. ]\\d{4}|WWW\\.|HTTP|\\.COM|@)"));
+    int looked = 0;
+    for (const Line& line : lines) {
+        const QString t = line.text.simplified();
+        if (t.isEmpty())
+            continue;
+        if (++looked > 6)
+            break;
+        const qsizetype count = t.count(letters);
+        if (count < 3 || count * 2 < t.size() || !line.amounts.empty() || phoneOrWeb.match(line.upper).hasMatch())
+            continue;
+        bool skip = false;
+        for (const char* w : {"RECEIPT", "WELCOME", "TAX INVOICE", "INVOICE", "ORDER", "STORE #", "THANK"})
+            if (line.upper.contains(QLatin1String(w)))
+                skip = true;
+        // An address starts with its house number.
+        if (skip || t.at(0).isDigit())
+            continue;
+        out.value = t.left(kPartyWidth).trimmed();
+        out.line = t;
+        // The first line of the receipt, in letters, is the name.
+        out.sure = looked == 1 && count >= 4;
+        return out;
+    }
+    return out;
+}
+
+void findCard(const std::vector<Line>& lines, ReceiptProposals& out)
+{
+    static const QRegularExpression card(QStringLiteral(
+        "(VISA|MASTERCARD|MASTER CARD|MC|AMEX|AMERICAN EXPRESS|DISCOVER|DEBIT)\\D{0,24}?[*X#.][*X#. -]+(\\d{4})(?!\\d)"));
+    for (const Line& line : lines) {
+        const QRegularExpressionMatch m = card.match(line.upper);
+        if (!m.hasMatch())
+            continue;
+        const QString name = m.captured(1);
+        out.cardName = name == QLatin1String("VISA") ? QStringLiteral("Visa")
+            : name.startsWith(QLatin1String("MASTER")) || name == QLatin1String("MC") ? QStringLiteral("Mastercard")
+            : name == QLatin1String("AMEX") || name.startsWith(QLatin1String("AMERICAN"))
+            ? QStringLiteral("American Express")
+            : name == QLatin1String("DISCOVER") ? QStringLiteral("Discover")
+                                                : QStringLiteral("Debit card");
+        out.cardDigits = m.captured(2);
+        return;
+    }
+}
+
+} // namespace
+
+ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale& locale)
+{
+    std::vector<Line> lines;
+    const QStringList raw = text.left(kMaxReceiptText).split(QRegularExpression(QStringLiteral("[\r\n]")));
+    for (const QString& l : raw) {
+        if (l.trimmed().isEmpty())
+            continue;
+        // A receipt has far fewer lines; more are not read.
+        if (lines.size() >= 1000)
+            break;
+        Line line;
+        line.text = l.left(512);
+        line.upper = folded(line.text);
+        line.amounts = lineAmounts(line.text);
+        lines.push_back(std::move(line));
+    }
+    ReceiptProposals out;
+    out.total = findTotal(lines);
+    out.date = findDate(lines, locale, today);
+    out.merchant = findMerchant(lines);
+    findCard(lines, out);
+    return out;
+}
+
+} // namespace quillary

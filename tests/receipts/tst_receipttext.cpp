@@ -1,0 +1,148 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What the text of a receipt proposes: the total by the words around it
+// and by the checks (subtotal, tax and tip adding up to it, the largest
+// amount after the subtotal), amounts in every notation, refunds, the date
+// in the user's order with the receipt's own evidence, the merchant from
+// the top lines, the card; and what is only "not sure".
+
+#include "receipts/receipttext.h"
+#include "support/testenv.h"
+
+using namespace quillary;
+using namespace quillary::test;
+
+namespace {
+
+const QDate kToday(2026, 12, 14);
+
+QString money(const std::optional<Currency>& c)
+{
+    return c ? currencyToText(*c, QLocale::c()) : QStringLiteral("-");
+}
+
+} // namespace
+
+class TestReceiptText : public QObject {
+    Q_OBJECT
+    LocaleGuard locale_{QStringLiteral("en_US")};
+
+private slots:
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("plain") << "MILK 2%          3.49" << QStringList{"3.49"};
+        QTest::newRow("thousands") << "TV 55IN   1,234.56" << QStringList{"1234.56"};
+        QTest::newRow("German") << "Summe EUR 1.234,56" << QStringList{"1234.56"};
+        QTest::newRow("currency marks") << "$45.90  \u20ac3,50" << QStringList{"45.9", "3.5"};
+        QTest::newRow("refund sign after") << "RETURN COFFEE   4.50-" << QStringList{"-4.5"};
+        QTest::newRow("refund in parentheses") << "REFUND (12.00)" << QStringList{"-12"};
+        QTest::newRow("minus before") << "TOTAL -8.25" << QStringList{"-8.25"};
+        QTest::newRow("no decimals is no amount") << "QTY 3  ITEM 40512" << QStringList{};
+        QTest::newRow("a date is no amount") << "03.14.2026" << QStringList{};
+        QTest::newRow("two on a line") << "2 @ 1.50      3.00" << QStringList{"1.5", "3"};
+    }
+    void amounts()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, amounts);
+        QStringList got;
+        for (const Currency& c : lineAmounts(line))
+            got << currencyToText(c, QLocale::c());
+        QCOMPARE(got, amounts);
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("sure");
+        QTest::newRow("word, subtotal and tax add up")
+            << "SHOP\nBREAD 2.50\nMILK 3.49\nSUBTOTAL 5.99\nTAX 0.48\nTOTAL 6.47\nCASH 10.00\nCHANGE 3.53" << "6.47" << true;
+        QTest::newRow("amount due over total")
+            << "DINER\nSUBTOTAL 40.00\nTAX 3.20\nTOTAL 43.20\nTIP 8.00\nAMOUNT DUE 51.20" << "51.2" << true;
+        QTest::newRow("total on the next line") << "CAFE\nLATTE 4.50\nTOTAL\n4.50" << "4.5" << true;
+        QTest::newRow("rounding line") << "MARKET\nTOTAL 10.02\nTOTAL ROUNDED 10.00\nCASH 20.00" << "10" << true;
+        QTest::newRow("German Summe") << "B\u00c4CKEREI\nBr\u00f6tchen 1,20\nSUMME EUR 1.234,56" << "1234.56" << true;
+        QTest::newRow("refund") << "STORE\nRETURN SHIRT 19.99-\nTOTAL 19.99-" << "-19.99" << true;
+        QTest::newRow("figures that do not add up")
+            << "SHOP\nSUBTOTAL 5.99\nTAX 0.48\nTOTAL 9.47" << "9.47" << false;
+        QTest::newRow("no word, largest after subtotal")
+            << "SHOP\nITEM 5.00\nSUBTOTAL 5.00\nTAX 0.40\n5.40" << "5.4" << false;
+        QTest::newRow("subtotal and items are no total") << "SHOP\nTOTAL ITEMS 3\nSUBTOTAL 12.00" << "12" << false;
+        QTest::newRow("nothing") << "THANK YOU" << "-" << false;
+    }
+    void totals()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, total);
+        QFETCH(bool, sure);
+        const ReceiptProposals p = readReceiptText(text, kToday);
+        QCOMPARE(money(p.total.value), total);
+        QCOMPARE(p.total.sure, sure);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("sure");
+        QTest::newRow("US order") << "en_US" << "03/04/2026 10:15" << QDate(2026, 3, 4) << true;
+        QTest::newRow("German order") << "de_DE" << "03.04.2026 10:15" << QDate(2026, 4, 3) << true;
+        QTest::newRow("a day over 12") << "en_US" << "25/03/2026" << QDate(2026, 3, 25) << true;
+        QTest::newRow("two-digit year") << "en_US" << "11/20/26" << QDate(2026, 11, 20) << true;
+        QTest::newRow("ISO") << "de_DE" << "2026-01-31" << QDate(2026, 1, 31) << true;
+        QTest::newRow("month name first") << "en_US" << "Mar 14, 2026" << QDate(2026, 3, 14) << true;
+        QTest::newRow("day, month name") << "en_US" << "14 March 2026" << QDate(2026, 3, 14) << true;
+        QTest::newRow("German month name") << "de_DE" << "14. M\u00e4rz 2026" << QDate(2026, 3, 14) << true;
+        QTest::newRow("return date passed over") << "en_US" << "03/04/2026\nRETURN BY 04/03/2026" << QDate(2026, 3, 4) << true;
+        QTest::newRow("two dates disagree") << "en_US" << "03/04/2026\nPRINTED 03/05/2026" << QDate(2026, 3, 4) << false;
+        QTest::newRow("the future is no purchase") << "en_US" << "01/02/2030" << QDate() << false;
+        QTest::newRow("no date") << "en_US" << "TOTAL 3.00" << QDate() << false;
+    }
+    void dates()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(bool, sure);
+        const ReceiptProposals p = readReceiptText(text, kToday, QLocale(locale));
+        QCOMPARE(p.date.value.value_or(QDate()), date);
+        QCOMPARE(p.date.sure, sure);
+    }
+
+    void merchantAndCard()
+    {
+        const ReceiptProposals p = readReceiptText(
+            "\nTRADER JOE'S #552\n1 Main St\nSpringfield IL 62701\n(217) 555-0100\n03/14/2026\n"
+            "BANANAS 0.29\nTOTAL 0.29\nVISA ************1234\nAUTH 00421",
+            kToday);
+        QCOMPARE(p.merchant.value.value_or(QString()), QStringLiteral("TRADER JOE'S #552"));
+        QVERIFY(p.merchant.sure);
+        QCOMPARE(p.cardName, QStringLiteral("Visa"));
+        QCOMPARE(p.cardDigits, QStringLiteral("1234"));
+        const ReceiptProposals second = readReceiptText("RECEIPT\n123 Elm Street\nCORNER BAKERY\nAMEX XXXX-XXXX-XXXX-0005\nTOTAL 3.00", kToday);
+        QCOMPARE(second.merchant.value.value_or(QString()), QStringLiteral("CORNER BAKERY"));
+        QVERIFY(!second.merchant.sure);
+        QCOMPARE(second.cardName, QStringLiteral("American Express"));
+        QCOMPARE(second.cardDigits, QStringLiteral("0005"));
+    }
+
+    // Hostile text: very long, many lines, odd characters: read within its
+    // limits without a value made up.
+    void hostileText()
+    {
+        QString text = QString(200000, QChar(u'9')) + u'\n';
+        for (int i = 0; i < 5000; ++i)
+            text += QStringLiteral("TOTAL %1.99\n").arg(i);
+        const ReceiptProposals p = readReceiptText(text, kToday);
+        QVERIFY(!p.date.value);
+        QVERIFY(readReceiptText(QString(QChar(0)) + QStringLiteral("\u202e\u0000TOTAL"), kToday).total.value == std::nullopt);
+    }
+};
+
+QUILLARY_CORE_TEST_MAIN(TestReceiptText)
+#include "tst_receipttext.moc"
