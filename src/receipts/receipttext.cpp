@@ -248,7 +248,8 @@ std::vector<FoundDate> datesOf(const Line& line, const DateOrder& order, QDate t
     auto plausible = [&](const QDate& d) {
         return d.isValid() && d.year() >= 2000 && d <= today.addDays(1);
     };
-    static const QRegularExpression numeric(QStringLiteral("(?<!\\d)(\\d{1,4})[./-](\\d{1,2})[./-](\\d{2,4})(?!\\d)"));
+    static const QRegularExpression numeric(
+        QStringLiteral("(?<![\\d/.-])(\\d{1,4})[./-](\\d{1,2})[./-](\\d{2,4})(?![\\d/])"));
     auto it = numeric.globalMatch(line.text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
@@ -256,6 +257,9 @@ std::vector<FoundDate> datesOf(const Line& line, const DateOrder& order, QDate t
         const int b = m.captured(2).toInt();
         const int c = m.captured(3).toInt();
         if (m.captured(1).size() == 4) {
+            // Year, month, day: the day has one or two digits.
+            if (m.captured(3).size() > 2)
+                continue;
             const QDate d(a, b, c);
             if (plausible(d))
                 out.push_back({d, true, line.text.trimmed()});
@@ -273,7 +277,7 @@ std::vector<FoundDate> datesOf(const Line& line, const DateOrder& order, QDate t
             out.push_back({mf ? monthFirst : dayFirst, true, line.text.trimmed()});
     }
     static const QRegularExpression named(QStringLiteral(
-        "(?:(\\d{1,2})\\.?\\s*([A-Za-z\u00e4\u00c4]{3,9})\\.?,?\\s+(\\d{2,4}))|(?:([A-Za-z]{3,9})\\.?\\s+(\\d{1,2}),?\\s+(\\d{4}))"));
+        "(?:(\\d{1,2})\\.?\\s*([A-Za-z\u00e4\u00c4]{3,9})\\.?,?\\s+(\\d{2,4}))|(?:([A-Za-z]{3,9})\\.?\\s+(\\d{1,2})\\s*,?\\s*(\\d{4}))"));
     auto nit = named.globalMatch(line.text);
     while (nit.hasNext()) {
         const QRegularExpressionMatch m = nit.next();
@@ -381,6 +385,30 @@ ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale
         line.upper = folded(line.text);
         line.amounts = lineAmounts(line.text);
         lines.push_back(std::move(line));
+    }
+    // Receipts laid out in columns are often read a field a line: a word
+    // ("TOTAL:") on one line, its amount on the next, sometimes with a
+    // currency code between. The amount is taken to its word's line.
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].amounts.empty() || !lines[i].text.contains(letter))
+            continue;
+        for (std::size_t j = i + 1; j < lines.size() && j <= i + 2; ++j) {
+            const QString t = lines[j].text.trimmed();
+            if (lines[j].amounts.empty()) {
+                // A currency code alone between the word and its amount.
+                if (t.size() <= 3 && !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+                    continue;
+                break;
+            }
+            // Only the amount, a currency code ("RM20.40") or a tax mark
+            // ("86.00 A") beside it.
+            if (lines[j].amounts.size() == 1 && t.count(letter) <= 3) {
+                lines[i].amounts = std::move(lines[j].amounts);
+                lines[j].amounts.clear();
+            }
+            break;
+        }
     }
     ReceiptProposals out;
     out.total = findTotal(lines);

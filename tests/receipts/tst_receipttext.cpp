@@ -72,6 +72,8 @@ private slots:
         QTest::newRow("no word, largest after subtotal")
             << "SHOP\nITEM 5.00\nSUBTOTAL 5.00\nTAX 0.40\n5.40" << "5.4" << false;
         QTest::newRow("subtotal and items are no total") << "SHOP\nTOTAL ITEMS 3\nSUBTOTAL 12.00" << "12" << false;
+        QTest::newRow("a field a line, currency between")
+            << "PETRO\nSUBTOTAL\nRM\n81.13\nGST\n4.87\nTOTAL:\nRM\n86.00\nCASH\n100.00" << "86" << true;
         QTest::newRow("nothing") << "THANK YOU" << "-" << false;
     }
     void totals()
@@ -101,6 +103,8 @@ private slots:
         QTest::newRow("return date passed over") << "en_US" << "03/04/2026\nRETURN BY 04/03/2026" << QDate(2026, 3, 4) << true;
         QTest::newRow("two dates disagree") << "en_US" << "03/04/2026\nPRINTED 03/05/2026" << QDate(2026, 3, 4) << false;
         QTest::newRow("the future is no purchase") << "en_US" << "01/02/2030" << QDate() << false;
+        QTest::newRow("blank before the comma") << "en_US" << "Invoice Date: August 3 , 2014" << QDate(2014, 8, 3) << true;
+        QTest::newRow("a number with slashes is no date") << "en_US" << "INV/2023/03/0008\n03/20/2023" << QDate(2023, 3, 20) << true;
         QTest::newRow("no date") << "en_US" << "TOTAL 3.00" << QDate() << false;
     }
     void dates()
