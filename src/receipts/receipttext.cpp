@@ -101,7 +101,8 @@ std::vector<Currency> lineAmounts(const QString& line)
         // The grouping mark must differ from the decimal mark.
         if (whole.contains(mark))
             continue;
-        whole.remove(QRegularExpression(QStringLiteral("[,.' ]")));
+        static const QRegularExpression grouping(QStringLiteral("[,.' ]"));
+        whole.remove(grouping);
         if (whole.size() > 12)
             continue;
         bool ok = false;
@@ -373,7 +374,8 @@ void findCard(const std::vector<Line>& lines, ReceiptProposals& out)
 ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale& locale)
 {
     std::vector<Line> lines;
-    const QStringList raw = text.left(kMaxReceiptText).split(QRegularExpression(QStringLiteral("[\r\n]")));
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    const QStringList raw = text.left(kMaxReceiptText).split(lineEnd);
     for (const QString& l : raw) {
         if (l.trimmed().isEmpty())
             continue;
@@ -390,6 +392,7 @@ ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale
     // ("TOTAL:") on one line, its amount on the next, sometimes with a
     // currency code between. The amount is taken to its word's line.
     static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i].amounts.empty() || !lines[i].text.contains(letter))
             continue;
@@ -397,7 +400,7 @@ ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale
             const QString t = lines[j].text.trimmed();
             if (lines[j].amounts.empty()) {
                 // A currency code alone between the word and its amount.
-                if (t.size() <= 3 && !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+                if (t.size() <= 3 && !t.contains(digit))
                     continue;
                 break;
             }

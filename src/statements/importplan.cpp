@@ -136,17 +136,11 @@ void ImportPlan::updateRow(std::size_t i)
     if (!choice.parts.empty()) {
         // Only while the parts are of this row and add up to its amount.
         const std::optional<TaxRecord> joined = joinedRecord(choice.parts);
-        const std::optional<Currency> whole = [&]() -> std::optional<Currency> {
-            const CurrencyResult r = textToCurrency(fate.record.field(Field::Amount).trimmed());
-            return r.ok() ? std::optional<Currency>(r.value) : std::nullopt;
-        }();
-        const std::optional<Currency> sum = [&]() -> std::optional<Currency> {
-            if (!joined)
-                return std::nullopt;
-            const CurrencyResult r = textToCurrency(joined->field(Field::Amount).trimmed());
-            return r.ok() ? std::optional<Currency>(r.value) : std::nullopt;
-        }();
-        if (whole && sum && *whole == *sum && paymentKey(choice.parts.front()) == paymentKey(fate.record)) {
+        const CurrencyResult whole = textToCurrency(fate.record.field(Field::Amount).trimmed());
+        const CurrencyResult sum =
+            joined ? textToCurrency(joined->field(Field::Amount).trimmed()) : CurrencyResult{};
+        if (whole.ok() && sum.ok() && whole.value == sum.value
+            && paymentKey(joined.value()) == paymentKey(fate.record)) {
             fate.parts = choice.parts;
             fate.splitChosen = true;
         }
