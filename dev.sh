@@ -25,12 +25,14 @@ cd "$(dirname "$0")"
 # quillary-ofx helper; libxxhash-dev fingerprints a data file for its
 # deleted records; Qt Charts draws the summary's charts (its CMake files
 # need Qt OpenGL's, which Debian's qt6-charts-dev does not pull in) and Qt
-# SVG saves them as SVG. Ninja and the mold linker make the builds quicker:
+# SVG saves them as SVG. Tesseract with its English and orientation data and
+# Poppler's Qt 6 library read receipts in the quillary-receipt helper. Ninja and the mold linker make the builds quicker:
 # ninja keeps both cores busy across targets, and mold links the test
 # programs in a fraction of GNU ld's time.
 PACKAGES=(build-essential cmake ninja-build mold qt6-base-dev libgl-dev xvfb xauth poppler-utils
           fonts-liberation2 desktop-file-utils appstream shared-mime-info file dpkg-dev python3
-          libcsv-dev libzip-dev pkgconf unzip libofx-dev libxxhash-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev)
+          libcsv-dev libzip-dev pkgconf unzip libofx-dev libxxhash-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+          libtesseract-dev tesseract-ocr-eng tesseract-ocr-osd libpoppler-qt6-dev)
 # Only the fuzz command needs these: clang and its libFuzzer runtime, and
 # llvm-symbolizer for readable stack traces.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)

@@ -14,14 +14,15 @@ set(QUILLARY_APP_ID org.quillary.Quillary)
 set(QUILLARY_RELEASE_DATE 2026-12-10)
 
 install(TARGETS quillary RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The helper that reads OFX and QFX files is the program's, not a command of
+# The helpers that read OFX and QFX files and receipts are the program's, not a command of
 # the user's: it goes where Debian puts such executables, and the program
 # finds it there from its own folder (platform/helperprocess.h).
-install(TARGETS quillary-ofx RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillary)
+install(TARGETS quillary-ofx quillary-receipt RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quillary)
 # A stripped install (the package's) drops the compiler's name and version
 # too, as Debian strips its programs; the C runtime's start files bring it
 # whatever the compiler is told.
-foreach(installed ${CMAKE_INSTALL_BINDIR}/quillary ${CMAKE_INSTALL_LIBEXECDIR}/quillary/quillary-ofx)
+foreach(installed ${CMAKE_INSTALL_BINDIR}/quillary ${CMAKE_INSTALL_LIBEXECDIR}/quillary/quillary-ofx
+                  ${CMAKE_INSTALL_LIBEXECDIR}/quillary/quillary-receipt)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment

@@ -22,8 +22,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Without a platform plugin Qt opens no window at all.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Without a platform plugin Qt opens no window at all; the receipt reader
+# needs the OCR engine's English and orientation data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, tesseract-ocr-eng, tesseract-ocr-osd")
 # The forms are laid out for a narrow font, whose widths Liberation Sans
 # has; the desktop's menus, file types and icons pick up what the package
 # brings.

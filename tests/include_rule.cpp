@@ -17,6 +17,7 @@
 //              rest of the platform folder
 //   ofxreader  nothing of the program (the quillary-ofx helper: the program
 //              reads its output, never its code)
+//   receiptreader  the same (the quillary-receipt helper)
 //
 // Statements coming in and the tax year going out stand side by side: a
 // bank's statement is read without the tax forms, and the forms are filled
@@ -54,6 +55,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"records", {"platform-core"}},
     {"platform", {}},
     {"ofxreader", {}},
+    {"receiptreader", {}},
 };
 
 std::string firstPart(const std::string& path)

@@ -71,6 +71,8 @@ HelperRun runHelper(const QString& program, const QStringList& arguments, const 
     }
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : limits.environment)
+        environment.insert(name, value);
     environment.insert(QStringLiteral("TMPDIR"), work.path());
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());

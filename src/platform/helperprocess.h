@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace quillary {
 
@@ -27,6 +29,9 @@ struct HelperLimits {
     // Asked every few hundredths of a second while the helper runs: false
     // stops it (Cancelled). The caller may let its window repaint here.
     std::function<bool()> keepGoing;
+    // Variables set for the helper besides the program's own environment
+    // (some libraries read theirs before the helper's code runs).
+    std::vector<std::pair<QString, QString>> environment;
 };
 
 enum class HelperOutcome {

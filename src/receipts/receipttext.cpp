@@ -15,9 +15,56 @@ namespace {
 constexpr int kPartyWidth = 20;
 constexpr qint64 kUnitsPerCent = Currency::kScale / 100;
 
+int editDistance(QStringView a, QStringView b)
+{
+    std::vector<int> row(std::size_t(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int up = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({up + 1, row[std::size_t(j - 1)] + 1,
+                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row.back();
+}
+
+// The line in capitals, a word OCR misread by a letter or two ("SUNME",
+// "SUBTLTA", "TOTA1") put right when it can only be one of the words the
+// total is found by.
 QString folded(const QString& line)
 {
-    return line.toUpper();
+    QString upper = line.toUpper();
+    static const char* const kWords[] = {"TOTAL", "SUBTOTAL", "SUMME", "AMOUNT", "BALANCE",
+                                         "ROUNDED", "ROUNDING", "GESAMTBETRAG", "ZWISCHENSUMME"};
+    static const QRegularExpression word(QStringLiteral("[A-Z0-9]{4,14}"));
+    auto it = word.globalMatch(upper);
+    std::vector<std::pair<QRegularExpressionMatch, QString>> fixes;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString w = m.captured(0);
+        // Only words of letters, the odd digit for a letter (1 for L, 0 for O).
+        if (w.count(QRegularExpression(QStringLiteral("[0-9]"))) > 1)
+            continue;
+        for (const char* k : kWords) {
+            const QLatin1String known(k);
+            if (w == known)
+                break;
+            const int allowed = known.size() >= 8 ? 2 : 1;
+            if (std::abs(int(w.size() - known.size())) <= allowed
+                && editDistance(w, QString(known)) <= allowed) {
+                fixes.emplace_back(m, QString(known));
+                break;
+            }
+        }
+    }
+    for (auto f = fixes.rbegin(); f != fixes.rend(); ++f)
+        upper.replace(f->first.capturedStart(), f->first.capturedLength(), f->second);
+    return upper;
 }
 
 bool hasWord(const QString& upper, const char* word)
@@ -92,8 +139,11 @@ std::vector<Currency> lineAmounts(const QString& line)
     // parentheses around it.
     static const QRegularExpression amount(QStringLiteral(
         "(\\(|-|\u2212)?\\s*(?:[$\u20ac\u00a3]|USD|EUR)?\\s*(?<![\\d.,/])(\\d{1,3}(?:[,.' ]\\d{3})+|\\d+)([.,])(\\d{2})(?![.,/-]?\\d)(\\)|-)?"));
+    // OCR often reads a blank after the decimal mark ("RM 170. 00").
+    static const QRegularExpression gap(QStringLiteral("(\\d[.,]) (\\d{2})(?!\\d)"));
+    const QString mended = QString(line.left(4096)).replace(gap, QStringLiteral("\\1\\2"));
     std::vector<Currency> out;
-    auto it = amount.globalMatch(line.left(4096));
+    auto it = amount.globalMatch(mended);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         QString whole = m.captured(2);
@@ -173,8 +223,26 @@ ReceiptProposal<Currency> findTotal(const std::vector<Line>& lines)
                 if (!largest || std::llabs(c.units) > std::llabs(largest->units))
                     largest = c;
     if (!out.value) {
-        // No word names the total: the largest amount after the subtotal,
-        // never sure.
+        // No word names the total: an amount that the item lines right
+        // above it add up to (two at least) is the total, sure.
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            if (lines[i].amounts.size() != 1 || lines[i - 1].amounts.empty())
+                continue;
+            const qint64 wanted = lines[i].amounts.back().units;
+            qint64 sum = 0;
+            int items = 0;
+            for (std::size_t j = i; j-- > 0 && !lines[j].amounts.empty();) {
+                sum += lines[j].amounts.back().units;
+                ++items;
+                if (sum == wanted && items >= 2 && wanted > 0) {
+                    out.value = lines[i].amounts.back();
+                    out.line = lines[i].text.trimmed();
+                    out.sure = true;
+                    return out;
+                }
+            }
+        }
+        // Else the largest amount after the subtotal, never sure.
         if (subtotal && largest) {
             out.value = largest;
             out.line = QString();
@@ -342,8 +410,14 @@ ReceiptProposal<QString> findMerchant(const std::vector<Line>& lines)
             continue;
         out.value = t.left(kPartyWidth).trimmed();
         out.line = t;
-        // The first line of the receipt, in letters, is the name.
-        out.sure = looked == 1 && count >= 4;
+        // The first line of the receipt, printed in capitals as tills print
+        // a name, with a word of some length and nothing but what names are
+        // made of: a line of OCR's guesswork (lower case, odd marks, short
+        // scraps) is offered, but not as sure.
+        static const QRegularExpression nameLike(
+            QStringLiteral("^[A-Z0-9&'.,()#/ -]*[A-Z]{4}[A-Z0-9&'.,()#/ -]*$"));
+        const qsizetype lower = t.count(QRegularExpression(QStringLiteral("[a-z]")));
+        out.sure = looked == 1 && count >= 4 && lower == 0 && nameLike.match(t).hasMatch();
         return out;
     }
     return out;

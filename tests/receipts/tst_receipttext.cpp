@@ -69,8 +69,16 @@ private slots:
         QTest::newRow("refund") << "STORE\nRETURN SHIRT 19.99-\nTOTAL 19.99-" << "-19.99" << true;
         QTest::newRow("figures that do not add up")
             << "SHOP\nSUBTOTAL 5.99\nTAX 0.48\nTOTAL 9.47" << "9.47" << false;
+        QTest::newRow("no word, subtotal and tax add up to it")
+            << "SHOP\nITEM 5.00\nSUBTOTAL 5.00\nTAX 0.40\n5.40" << "5.4" << true;
         QTest::newRow("no word, largest after subtotal")
-            << "SHOP\nITEM 5.00\nSUBTOTAL 5.00\nTAX 0.40\n5.40" << "5.4" << false;
+            << "SHOP\nITEM 5.00\nSUBTOTAL 5.00\nTAX 0.40\nMEMBER 12345\n5.50" << "5.5" << false;
+        QTest::newRow("no word, the items add up to it")
+            << "RESTAURANT SI\nOPT.08 RM 149.00\nDPR-04 RM 21.00\nCASH\nRM 170. 00" << "170" << true;
+        QTest::newRow("words misread by OCR")
+            << "REWE\nSUPPENGRUEN 0,99 B\nSUNME EUR 0,99\nGeg. BAR EUR 2,00" << "0.99" << true;
+        QTest::newRow("subtotal misread, cash after it")
+            << "BAKERY\nBacon RM4.90\nDark Rye RM6.90\nSUBTLTA RM11. 80\nCASH RM11.80" << "11.8" << true;
         QTest::newRow("subtotal and items are no total") << "SHOP\nTOTAL ITEMS 3\nSUBTOTAL 12.00" << "12" << false;
         QTest::newRow("a field a line, currency between")
             << "PETRO\nSUBTOTAL\nRM\n81.13\nGST\n4.87\nTOTAL:\nRM\n86.00\nCASH\n100.00" << "86" << true;

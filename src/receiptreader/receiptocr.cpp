@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "receiptreader/receiptocr.h"
+
+#include "receiptreader/receiptimage.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/osdetect.h>
+
+#include <memory>
+
+namespace quillary::receiptreader {
+
+struct Ocr::Engines {
+    tesseract::TessBaseAPI text;
+    tesseract::TessBaseAPI orientation;
+    bool orientationReady = false;
+};
+
+namespace {
+
+// Below this mean confidence (0 to 100) of its words a page is read again
+// turned round.
+constexpr int kUnsureConfidence = 55;
+
+void setImage(tesseract::TessBaseAPI& api, const QImage& grey)
+{
+    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    api.SetSourceResolution(300);
+}
+
+} // namespace
+
+Ocr::Ocr()
+    : engines_(new Engines)
+{
+    // The data Debian installs, wherever its version puts it (no path: the
+    // engine's own default).
+    if (engines_->text.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        error_ = QStringLiteral("The OCR engine's English data (Debian's tesseract-ocr-eng) "
+                                "could not be loaded.");
+        return;
+    }
+    // A receipt is one column: read as such, a line's word and its amount
+    // stay on one line instead of falling into two blocks.
+    engines_->text.SetPageSegMode(tesseract::PSM_SINGLE_COLUMN);
+    // Receipts are words and figures, not prose: the dictionary would turn
+    // "RM9.00" and "SUBTOTAL" into words it knows.
+    engines_->text.SetVariable("load_system_dawg", "0");
+    engines_->text.SetVariable("load_freq_dawg", "0");
+    // Spaces between the columns of a line kept, so that a word and its
+    // amount stay apart.
+    engines_->text.SetVariable("preserve_interword_spaces", "1");
+    engines_->orientationReady =
+        engines_->orientation.Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) == 0;
+    if (engines_->orientationReady)
+        engines_->orientation.SetPageSegMode(tesseract::PSM_OSD_ONLY);
+    ready_ = true;
+}
+
+Ocr::~Ocr()
+{
+    delete engines_;
+}
+
+int Ocr::uprightTurn(const QImage& grey)
+{
+    if (!engines_->orientationReady)
+        return 0;
+    setImage(engines_->orientation, grey);
+    tesseract::OSResults results;
+    if (!engines_->orientation.DetectOS(&results))
+        return 0;
+    // The page's text stands turned by orientation_id quarter turns
+    // counter-clockwise: as many clockwise make it upright.
+    const int best = results.best_result.orientation_id;
+    // Only a clear reading turns the page: an upright page read as turned
+    // would be read as nonsense.
+    if (best <= 0 || best > 3 || results.best_result.oconfidence < 2.0f)
+        return 0;
+    return (360 - best * 90) % 360;
+}
+
+QString Ocr::read(const QImage& page, int* turnedBy)
+{
+    if (!ready_)
+        return {};
+    QImage grey = prepareForOcr(page);
+    if (grey.isNull())
+        return {};
+    const int turn = uprightTurn(grey);
+    if (turn != 0)
+        grey = turned(grey, turn);
+    if (turnedBy)
+        *turnedBy = turn;
+    QString text = readPrepared(grey);
+    // The orientation reading misses a page upside down now and then (few
+    // letters, much noise); what the engine is not sure of is read turned
+    // round as well, and the surer reading kept.
+    if (engines_->text.MeanTextConf() < kUnsureConfidence) {
+        const int confidence = engines_->text.MeanTextConf();
+        const QString other = readPrepared(turned(grey, 180));
+        if (engines_->text.MeanTextConf() > confidence + 10) {
+            text = other;
+            if (turnedBy)
+                *turnedBy = (turn + 180) % 360;
+        }
+    }
+    return text;
+}
+
+QString Ocr::readPrepared(const QImage& grey)
+{
+    setImage(engines_->text, grey);
+    std::unique_ptr<char[]> text(engines_->text.GetUTF8Text());
+    return text ? QString::fromUtf8(text.get()) : QString();
+}
+
+} // namespace quillary::receiptreader

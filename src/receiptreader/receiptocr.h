@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// OCR of one page with Tesseract (Debian's, its English and orientation
+// data): the page made ready (receiptimage.h), turned upright by the
+// engine's own reading of its orientation, then read.
+
+#include <QImage>
+#include <QString>
+
+namespace quillary::receiptreader {
+
+class Ocr {
+public:
+    Ocr();
+    ~Ocr();
+    Ocr(const Ocr&) = delete;
+    Ocr& operator=(const Ocr&) = delete;
+
+    // Whether the engine and its English data could be loaded; error says
+    // why not.
+    bool ready() const { return ready_; }
+    const QString& error() const { return error_; }
+
+    // The page's words, line by line; turnedBy receives the degrees the
+    // page was turned (clockwise) to stand upright.
+    QString read(const QImage& page, int* turnedBy = nullptr);
+
+private:
+    int uprightTurn(const QImage& grey);
+    QString readPrepared(const QImage& grey);
+
+    struct Engines;
+    Engines* engines_;
+    bool ready_ = false;
+    QString error_;
+};
+
+} // namespace quillary::receiptreader
