@@ -4,6 +4,7 @@
 // The receipts' names and copying a receipt into the folder.
 
 #include "receiptstore.h"
+#include "receipts/receipttexts.h"
 
 #include "platform/fileservices.h"
 #include "platform/localeservices.h"
@@ -123,7 +124,8 @@ bool isPlainReceiptName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(u'.') || name.size() > kMaxReceiptStem + 40)
         return false;
-    if (name.compare(QLatin1String(kReceiptIndexName), Qt::CaseInsensitive) == 0)
+    if (name.compare(QLatin1String(kReceiptIndexName), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String(kReceiptTextName), Qt::CaseInsensitive) == 0)
         return false;
     for (QChar c : name) {
         if (refusedInName(c))
@@ -230,7 +232,8 @@ int removeReceiptLeftovers(const QString& dataPath)
         if (!match.hasMatch())
             continue;
         const QString name = match.captured(1);
-        if ((name == QLatin1String(kReceiptIndexName) || isPlainReceiptName(name))
+        if ((name == QLatin1String(kReceiptIndexName) || name == QLatin1String(kReceiptTextName)
+             || isPlainReceiptName(name))
             && QFile::remove(folder.filePath(entry)))
             ++removed;
     }

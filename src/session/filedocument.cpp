@@ -5,6 +5,7 @@
 
 #include "session/mileagedocument.h"
 #include "session/payeedocument.h"
+#include "session/receiptreading.h"
 #include "session/splitdocument.h"
 
 #include "platform/filelock.h"
@@ -81,6 +82,13 @@ PayeeDocument& FileDocument::payees()
     if (!payees_)
         payees_ = new PayeeDocument(path_, this);
     return *payees_;
+}
+
+ReceiptReading& FileDocument::receiptReading(const FileServices& files)
+{
+    if (!reading_)
+        reading_ = new ReceiptReading(path_, files, this);
+    return *reading_;
 }
 
 SplitDocument& FileDocument::splits()

@@ -20,6 +20,7 @@ namespace quillary {
 class MileageDocument;
 class PayeeDocument;
 class SplitDocument;
+class ReceiptReading;
 
 // Which records of a document changed between two of its generations.
 struct RecordsChange {
@@ -107,6 +108,9 @@ public:
     PayeeDocument& payees();
     // Which payments were split into parts (read when first asked for).
     SplitDocument& splits();
+    // The receipts of the file being read, and the words read from them
+    // (made when first asked for; files writes the words beside the index).
+    ReceiptReading& receiptReading(const FileServices& files);
 
 signals:
     // Told once the event loop is back, so that no view hears of a change
@@ -171,6 +175,7 @@ private:
     MileageDocument* mileage_ = nullptr; // a child, made when first asked for
     PayeeDocument* payees_ = nullptr;    // the same
     SplitDocument* splits_ = nullptr;    // the same
+    ReceiptReading* reading_ = nullptr;  // the same
 };
 
 // The documents of the open data files: one per file, however its path is

@@ -73,6 +73,7 @@ Quillary::Quillary(AppState& state, RecordWindows& windows, QWidget* parent)
     setObjectName(QStringLiteral("Quillary"));
     setWindowTitle(QStringLiteral("Quillary"));
     buildForm();
+    buildReadingPanel();
     buildMenus();
     buildKeys();
 }

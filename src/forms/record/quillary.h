@@ -6,6 +6,7 @@
 #include "forms/register/registerwindow.h"
 #include "platform/twips.h"
 #include "receipts/receiptfollow.h"
+#include "receipts/receipttext.h"
 #include "receipts/receiptstore.h"
 #include "records/datafile.h"
 #include "records/deletedrecords.h"
@@ -14,6 +15,7 @@
 #include "records/taxrecord.h"
 #include "session/appstate.h"
 #include "session/recentlist.h"
+#include "session/receiptreading.h"
 #include "session/recordwindows.h"
 
 #include <QPointer>
@@ -25,6 +27,7 @@
 
 class QAction;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +65,7 @@ struct ImportRule;
 //   quillary_rules.cpp    the import rules of the window's file
 //   quillary_receipts.cpp the receipts attached to the record on display
 //   quillary_split.cpp    Split Record
+//   quillary_reading.cpp  receipts read: what they propose beside the fields
 //
 // The owner of the open windows (windows) makes it and shows it; the window
 // opens its further windows, finds the others and holds its lock through it.
@@ -164,6 +168,14 @@ public slots:
     // Hands the receipt of that name to the desktop's viewer, or tells why
     // it cannot be.
     void openReceiptFile(const QString& name, const QString& title);
+    // Reads a receipt of the record on display (or takes its words read
+    // before) and shows what it proposes beside the fields.
+    void readreceipt_Click();
+    // Starts a new record from a receipt file: what it proposes fills the
+    // empty fields; the receipt is attached when the record is saved.
+    void newfromreceipt_Click();
+    // Takes every sure proposal into its field (Alt+Enter).
+    void takeSureProposals();
 
     // File commands.
     void nefil_Click();
@@ -314,14 +326,58 @@ private:
     // Save File As: the ids of imported OFX transactions go with the file.
     void takeOfxIdsAlong(const QString& newName);
 
+    // Receipts read (quillary_reading.cpp).
+    enum class Proposed { Date, Amount, PayMethod, Party };
+    void buildReadingPanel();
+    void buildReadingMenu();
+    ReceiptReading* reading();
+    // Asks for the receipts of the record on display to be read.
+    void readAttached(const QStringList& names);
+    void readingFinished(const ReceiptReading::Done& done);
+    void showReadingProgress();
+    void showProposals();
+    void takeProposal(Proposed which);
+    // What the proposal of which is for the field, as it is typed there;
+    // empty when there is none.
+    QString proposedText(Proposed which) const;
+    QString fieldText(Proposed which) const;
+    void setField(Proposed which, const QString& text);
+    bool proposalSure(Proposed which) const;
+    // The record on display changed: proposals of another record go.
+    void recordShownForProposals();
+    // A new record was saved: the receipt it was started from is attached.
+    void attachPendingReceipt();
+    void hideProposals();
+    QFrame* receiptPanel_ = nullptr;
+    QLabel* readingLine_ = nullptr;
+    QPushButton* cancelReading_ = nullptr;
+    QPushButton* takeSure_ = nullptr;
+    std::array<QPushButton*, 4> proposalButtons_{};
+    QSize formSize_;
+    std::optional<ReceiptProposals> proposals_;
+    // The job whose words the window waits for, and where it is shown: the
+    // record number, and whether it is a record being added.
+    int awaitedJob_ = 0;
+    int proposalsRecord_ = -1;
+    bool proposalsAdding_ = false;
+    // The receipt a new record was started from, attached when it is saved,
+    // and its words.
+    QString pendingReceipt_;
+    std::optional<QString> pendingWords_;
+    QMetaObject::Connection readingConnection_;
+    QMetaObject::Connection progressConnection_;
+
     // The receipts (quillary_receipts.cpp).
     void buildReceiptsMenu();
     // Saves the form and checks the index: whether files may be attached
     // to the record on display now.
     bool readyToAttach();
     // Copies each file in as a receipt of the record on display; tells of
-    // those that could not be.
-    void attachFiles(const QStringList& sources);
+    // those that could not be. Answers the names of those attached.
+    QStringList attachFiles(const QStringList& sources);
+    // A new record started from a receipt file: it is read and what it
+    // proposes fills the empty boxes (quillary_reading.cpp).
+    void startFromReceipt(const QString& source);
     static QStringList droppedFiles(const QMimeData* data);
     // Whether a drop of data would attach files to the record on display.
     bool takesDrop(const QMimeData* data) const;

@@ -114,6 +114,7 @@ void Quillary::buildMenus()
     buildMileageMenu();
     buildPayeesMenu();
     buildSplitMenu();
+    buildReadingMenu();
 
     helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
     helpMenu_->setObjectName(QStringLiteral("hp"));

@@ -5,10 +5,12 @@
 
 #include "platform/dialogs.h"
 #include "platform/fileservices.h"
+#include "platform/localeservices.h"
 #include "platform/menus.h"
 #include "receipts/receiptfiles.h"
 #include "receipts/receiptfollow.h"
 #include "receipts/receiptstore.h"
+#include "records/recordentry.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -154,6 +156,7 @@ const ReadIndex& Quillary::receiptIndex()
 
 void Quillary::updateReceiptItems()
 {
+    recordShownForProposals();
     if (!openreceipt_)
         return;
     TaxRecord record;
@@ -223,7 +226,7 @@ void Quillary::attachreceipt_Click()
     const std::optional<QStringList> sources =
         state_.platform.dialogs.importFileNames(kAttachTitle, kReceiptFilter);
     if (sources)
-        attachFiles(*sources);
+        readAttached(attachFiles(*sources));
 }
 
 bool Quillary::readyToAttach()
@@ -243,11 +246,12 @@ bool Quillary::readyToAttach()
     return !indexUnusable(receiptIndex(), kAttachTitle, true);
 }
 
-void Quillary::attachFiles(const QStringList& sources)
+QStringList Quillary::attachFiles(const QStringList& sources)
 {
+    QStringList attached;
     TaxRecord record;
     if (!storedRecordOnDisplay(record))
-        return;
+        return attached;
     // Each file on its own: one that cannot be read stops none of the others.
     QStringList failed;
     for (const QString& source : sources) {
@@ -256,18 +260,22 @@ void Quillary::attachFiles(const QStringList& sources)
         // content, kept in the index.
         FileDocument* doc = document();
         ReceiptIndex written;
+        QString added;
         if (!attachReceipt(state_.platform.files, QFileInfo(presfile).absoluteFilePath(), record,
                            source,
                            doc ? std::optional<ReadIndex>(doc->storedIndex()) : std::nullopt,
-                           &written, nullptr, &error))
+                           &written, &added, &error)) {
             failed << QStringLiteral("'%1': %2.").arg(source, error);
-        else if (doc)
+            continue;
+        }
+        attached << added;
+        if (doc)
             doc->indexWritten(written);
     }
     receiptIndex_.reset();
     updateReceiptItems();
     if (failed.isEmpty())
-        return;
+        return attached;
     const QString text = sources.size() == 1
         ? QStringLiteral("The receipt %1\n\nNothing was changed.").arg(failed.front())
         : QStringLiteral("%1 of the %2 files could not be attached:\n\n%3\n\nThe others were "
@@ -283,6 +291,7 @@ void Quillary::attachFiles(const QStringList& sources)
                   .arg(failed.join(u'\n'))
             : text,
         Buttons::Ok, Icon::Exclamation, kAttachTitle);
+    return attached;
 }
 
 // Files dropped on the window attach to the record on display, as if
@@ -322,8 +331,14 @@ void Quillary::attachDropped(const QMimeData* data)
     QMetaObject::invokeMethod(
         this,
         [this, files] {
+            // On a new record nothing has been typed into yet, the receipt
+            // is what the record is to be made from.
+            if (adding_ && !files.isEmpty() && isBlankEntry(entry(), shortDate(Clock::today()))) {
+                startFromReceipt(files.front());
+                return;
+            }
             if (readyToAttach())
-                attachFiles(files);
+                readAttached(attachFiles(files));
         },
         Qt::QueuedConnection);
 }

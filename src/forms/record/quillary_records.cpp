@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/localeservices.h"
 #include "records/maintenance.h"
+#include "receipts/receipttexts.h"
 #include "records/search.h"
 
 #include <QComboBox>
@@ -165,9 +166,22 @@ void Quillary::srch_Click()
                         Buttons::Ok, Icon::Exclamation, QStringLiteral("Search failed"));
         return;
     }
+    // The records whose receipts' words hold the text are found too.
+    QSet<QByteArray> byReceipts;
+    if (ReceiptReading* r = reading()) {
+        const QStringList names = receiptsWithWords(r->texts().texts, text);
+        if (!names.isEmpty()) {
+            const QSet<QString> wanted(names.begin(), names.end());
+            for (const ReceiptLink& link : receiptIndex().index.links)
+                if (wanted.contains(link.file))
+                    byReceipts.insert(link.record);
+        }
+    }
     const int last = std::min(Lastrecord, int(records.size()));
     for (int i = 1; i <= last; ++i) {
-        if (!recordMatches(records[std::size_t(i - 1)], text))
+        const TaxRecord& record = records[std::size_t(i - 1)];
+        if (!recordMatches(record, text)
+            && (byReceipts.isEmpty() || !byReceipts.contains(record.bytes())))
             continue;
         ++found;
         Presrecord = i;

@@ -181,6 +181,7 @@ bool Quillary::writeBack(bool adding)
     if (adding) {
         Lastrecord = Presrecord;
         adding_ = false;
+        attachPendingReceipt();
     }
     Buttonupd();
     return true;

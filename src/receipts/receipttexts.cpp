@@ -1,0 +1,174 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "receipts/receipttexts.h"
+
+#include "platform/fileservices.h"
+#include "receipts/receiptstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quillary {
+
+namespace {
+
+constexpr char kFormatLine[] = "Quillary receipt text 1";
+constexpr int kMaxLines = 200000;
+
+QByteArray escaped(const QString& text)
+{
+    QByteArray out;
+    const QByteArray utf8 = text.left(kMaxKeptWords).toUtf8();
+    out.reserve(utf8.size() + 16);
+    for (char c : utf8) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool unescaped(const QByteArray& field, QString* text)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= field.size())
+            return false;
+        switch (field[i]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return false;
+        }
+    }
+    *text = QString::fromUtf8(out).left(kMaxKeptWords);
+    return true;
+}
+
+} // namespace
+
+QByteArray encodeReceiptTexts(const ReceiptTexts& texts)
+{
+    QByteArray out = QByteArray(kFormatLine) + '\n';
+    // In the order of the names, so that the same texts make the same file.
+    QStringList names = texts.byFile.keys();
+    names.sort();
+    for (const QString& name : names)
+        out += name.toUtf8() + '\t' + escaped(texts.byFile.value(name)) + '\n';
+    return out;
+}
+
+ReadTexts decodeReceiptTexts(const QByteArray& bytes)
+{
+    ReadTexts result;
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    if (bytes.left(firstEnd < 0 ? bytes.size() : firstEnd) != kFormatLine) {
+        result.status = TextsStatus::Unreadable;
+        result.why = QStringLiteral("it is not a file of receipts' words of this program");
+        return result;
+    }
+    result.status = TextsStatus::Ok;
+    qsizetype at = firstEnd + 1;
+    int number = 1;
+    while (firstEnd >= 0 && at < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray line = bytes.mid(at, end - at);
+        at = end + 1;
+        ++number;
+        if (number > kMaxLines) {
+            result.texts.problems << QStringLiteral("more than %1 lines: the rest is not read")
+                                         .arg(kMaxLines);
+            break;
+        }
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf('\t');
+        const QString name = QString::fromUtf8(line.left(tab));
+        QString text;
+        if (tab < 0 || !isPlainReceiptName(name) || !unescaped(line.mid(tab + 1), &text)) {
+            result.texts.problems << QStringLiteral("line %1 is refused: %2")
+                                         .arg(number)
+                                         .arg(tab < 0 ? QStringLiteral("it has no words")
+                                              : !isPlainReceiptName(name)
+                                                  ? QStringLiteral("no receipt's name")
+                                                  : QStringLiteral("a broken escape"));
+            continue;
+        }
+        result.texts.byFile.insert(name, text);
+    }
+    if (!result.texts.problems.isEmpty()) {
+        result.status = TextsStatus::Damaged;
+        result.why = result.texts.problems.front();
+    }
+    return result;
+}
+
+ReadTexts readReceiptTexts(const QString& folder)
+{
+    ReadTexts result;
+    const QString path = QDir(folder).filePath(QLatin1String(kReceiptTextName));
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return result;
+    if (info.isSymLink()) {
+        result.status = TextsStatus::Unreadable;
+        result.why = QStringLiteral("%1 is a link").arg(path);
+        return result;
+    }
+    const QString notAFile = FileServices::whyNotAFile(path);
+    if (!notAFile.isEmpty() || info.size() > kMaxReceiptTextsBytes) {
+        result.status = TextsStatus::Unreadable;
+        result.why = notAFile.isEmpty() ? QStringLiteral("larger than %1 bytes").arg(kMaxReceiptTextsBytes)
+                                        : notAFile;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = TextsStatus::Unreadable;
+        result.why = file.errorString();
+        return result;
+    }
+    return decodeReceiptTexts(file.read(kMaxReceiptTextsBytes));
+}
+
+bool writeReceiptTexts(const FileServices& files, const QString& folder, const ReceiptTexts& texts,
+                       QString* error)
+{
+    for (auto it = texts.byFile.cbegin(); it != texts.byFile.cend(); ++it) {
+        if (!isPlainReceiptName(it.key())) {
+            if (error)
+                *error = QStringLiteral("\"%1\" is no receipt's name").arg(it.key());
+            return false;
+        }
+    }
+    return files.writeFileAtomically(QDir(folder).filePath(QLatin1String(kReceiptTextName)),
+                                     encodeReceiptTexts(texts), error);
+}
+
+QStringList receiptsWithWords(const ReceiptTexts& texts, const QString& needle)
+{
+    QStringList out;
+    if (needle.trimmed().isEmpty())
+        return out;
+    for (auto it = texts.byFile.cbegin(); it != texts.byFile.cend(); ++it)
+        if (it.value().contains(needle, Qt::CaseInsensitive))
+            out << it.key();
+    return out;
+}
+
+} // namespace quillary

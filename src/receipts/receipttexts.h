@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The words read from each receipt, kept beside the receipts index
+// ("index-text.txt" in the receipts folder) so that a receipt is read once
+// and its record can be found by them. Written atomically as the index is,
+// read as hostile input (a size limit, an ordinary file inside the folder
+// only, each broken line refused alone); a file another format writes is
+// never written over.
+//
+// Format: a line "Quillary receipt text 1", then a line per receipt: its
+// file name, a tab, its words with backslash, tab and line ends written
+// \\, \t, \n and \r.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace quillary {
+
+class FileServices;
+
+inline constexpr char kReceiptTextName[] = "index-text.txt";
+inline constexpr qint64 kMaxReceiptTextsBytes = 64 * 1024 * 1024;
+// What is kept of one receipt's words.
+inline constexpr qsizetype kMaxKeptWords = 64 * 1024;
+
+struct ReceiptTexts {
+    QHash<QString, QString> byFile;
+    QStringList problems; // the lines refused, each with its number and why
+};
+
+enum class TextsStatus { Ok, Missing, Damaged, Unreadable };
+
+struct ReadTexts {
+    TextsStatus status = TextsStatus::Missing;
+    ReceiptTexts texts;
+    QString why;
+};
+
+QByteArray encodeReceiptTexts(const ReceiptTexts& texts);
+ReadTexts decodeReceiptTexts(const QByteArray& bytes);
+ReadTexts readReceiptTexts(const QString& folder);
+// Refuses a name that is no receipt's (isPlainReceiptName).
+bool writeReceiptTexts(const FileServices& files, const QString& folder, const ReceiptTexts& texts,
+                       QString* error = nullptr);
+
+// The receipts whose words hold needle, ignoring case.
+QStringList receiptsWithWords(const ReceiptTexts& texts, const QString& needle);
+
+} // namespace quillary

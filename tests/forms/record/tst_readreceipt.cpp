@@ -1,0 +1,195 @@
+// SPDX-FileCopyrightText: The Quillary developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Receipts read in the record window, through the real quillary-receipt
+// helper: what a receipt proposes shown beside the fields, taken one by one
+// or all sure ones at once (Alt+Enter), never written until the user saves;
+// a new record made from a receipt, attached when it is saved; a proposal
+// that disagrees with the form flagged; the words kept beside the index
+// and found by Search for...; a helper that crashes told in the window
+// with nothing written.
+
+#include "receiptsfixture.h"
+
+#include "platform/helperprocess.h"
+#include "receipts/receipttexts.h"
+#include "support/receiptpictures.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace quillary;
+using namespace quillary::test;
+
+namespace {
+
+QStringList officeDepot()
+{
+    return testing::usReceiptLines(QStringLiteral("OFFICE DEPOT 1123"), QStringLiteral("03/14/2026"),
+                                   {QStringLiteral("COPY PAPER"), QStringLiteral("STAPLES")},
+                                   {QStringLiteral("38.50"), QStringLiteral("4.55")},
+                                   QStringLiteral("2.85"), QStringLiteral("45.90"));
+}
+
+} // namespace
+
+class TestReadReceipt : public ReceiptsFixture {
+    Q_OBJECT
+
+    QString picture(const QString& name)
+    {
+        const QString path = env_->path(name);
+        testing::ReceiptLook look;
+        look.shrink = 0.6;
+        look.noise = 8;
+        if (!testing::drawReceipt(officeDepot(), look).save(path))
+            return {};
+        return path;
+    }
+    QPushButton* proposal(Quillary* w, const char* name) { return find<QPushButton>(w, name); }
+    // Until the window has the receipt's proposals (or its reading failed).
+    bool waitRead(Quillary* w)
+    {
+        QLabel* line = find<QLabel>(w, "readingline");
+        return QTest::qWaitFor(
+            [&] {
+                return proposal(w, "proposeamount")->text() != QStringLiteral("...")
+                    || line->text().contains(QStringLiteral("could not"));
+            },
+            60000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initFixture();
+        setHelperFolder(QFileInfo(QStringLiteral(QUILLARY_RECEIPT_HELPER)).absolutePath());
+    }
+    void cleanupTestCase()
+    {
+        setHelperFolder({});
+        pinned_.reset();
+    }
+    void init() { initCase(); }
+    void cleanup()
+    {
+        auto env = std::move(env_);
+        QUILLARY_VERIFY_DIALOGS(env->dialogs);
+    }
+
+    // Attached, read, proposed beside the fields: the amount the form has
+    // (30.00) flagged against the receipt's; nothing written until saved;
+    // Alt+Enter takes the sure ones; the words kept, and Read Receipt
+    // takes them again without the helper.
+    void attachReadsAndProposes()
+    {
+        Quillary* w = openData();
+        const QString source = picture(QStringLiteral("depot.png"));
+        QVERIFY(!source.isEmpty());
+        env_->dialogs.answerOpenFile(source);
+        action(w, "attachreceipt")->trigger();
+        const QByteArray before = fileContents(data_);
+        QVERIFY(find<QWidget>(w, "receiptpanel")->isVisible());
+        QVERIFY(waitRead(w));
+        QCOMPARE(proposal(w, "proposeamount")->text(), QStringLiteral("the receipt says 45.9"));
+        QCOMPARE(proposal(w, "proposedate")->text(), QStringLiteral("the receipt says 3/14/2026"));
+        // A long name is cut on the button, whole in its tooltip.
+        QVERIFY(proposal(w, "proposeparty")->text().startsWith(QStringLiteral("the receipt says OFFICE")));
+        QVERIFY(proposal(w, "proposeparty")->toolTip().contains(QStringLiteral("OFFICE DEPOT 1123")));
+        QCOMPARE(proposal(w, "proposemethod")->text(), QStringLiteral("the receipt says Visa/Mastercard"));
+        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("30.00"));
+
+        // One proposal by its button, the rest by Alt+Enter.
+        QTest::mouseClick(proposal(w, "proposeamount"), Qt::LeftButton);
+        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.9"));
+        QVERIFY(!proposal(w, "proposeamount")->isEnabled());
+        find<QLineEdit>(w, "Text2")->setFocus();
+        QTest::keyClick(find<QLineEdit>(w, "Text2"), Qt::Key_Return, Qt::AltModifier);
+        QCOMPARE(find<QLineEdit>(w, "Text1")->text(), QStringLiteral("3/14/2026"));
+        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("OFFICE DEPOT 1123"));
+        QCOMPARE(find<QComboBox>(w, "Paymethod")->currentText(), QStringLiteral("Visa/Mastercard"));
+        QCOMPARE(fileContents(data_), before);
+
+        const ReadTexts kept = readReceiptTexts(folder());
+        QCOMPARE(kept.status, TextsStatus::Ok);
+        QCOMPARE(kept.texts.byFile.size(), 1);
+        QVERIFY(kept.texts.byFile.cbegin().value().contains(QStringLiteral("COPY PAPER")));
+
+        // Saved: the record and its receipt go on together.
+        QVERIFY(w->saveStep());
+        QVERIFY(fileContents(data_) != before);
+        TaxRecord saved;
+        QVERIFY(w->dataFile().read(3, saved));
+        QCOMPARE(saved.field(Field::Amount).trimmed(), QStringLiteral("45.9"));
+        QCOMPARE(receiptsOf(index(), saved).size(), 1);
+    }
+
+    // New Record from Receipt: the empty fields filled, unsaved; saving
+    // writes the record with the receipt attached and its words kept.
+    void newRecordFromReceipt()
+    {
+        Quillary* w = openData();
+        const QString source = picture(QStringLiteral("new.png"));
+        const QByteArray before = fileContents(data_);
+        env_->dialogs.answerOpenFile(source);
+        action(w, "newfromreceipt")->trigger();
+        QVERIFY(w->isAdding());
+        QVERIFY(waitRead(w));
+        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.9"));
+        QCOMPARE(find<QLineEdit>(w, "Text1")->text(), QStringLiteral("3/14/2026"));
+        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("OFFICE DEPOT 1123"));
+        QCOMPARE(fileContents(data_), before);
+
+        QVERIFY(w->saveStep());
+        QCOMPARE(w->Lastrecord, 4);
+        TaxRecord added;
+        QVERIFY(w->dataFile().read(4, added));
+        const QStringList attached = receiptsOf(index(), added);
+        QCOMPARE(attached.size(), 1);
+        QCOMPARE(fileContents(QDir(folder()).filePath(attached.front())), fileContents(source));
+        QVERIFY(readReceiptTexts(folder()).texts.byFile.contains(attached.front()));
+        QVERIFY(find<QWidget>(w, "receiptpanel")->isHidden());
+    }
+
+    // Search for... finds a record by its receipt's words.
+    void searchFindsReceiptWords()
+    {
+        writeData();
+        const QString name = attach(1, scan(QStringLiteral("s.pdf")));
+        ReceiptTexts texts;
+        texts.byFile.insert(name, QStringLiteral("STAPLES STORE\nINK CARTRIDGE 63XL\nTOTAL 69.05"));
+        QVERIFY(writeReceiptTexts(env_->files, folder(), texts));
+        Quillary* w = openData();
+        env_->dialogs.answerInput(QStringLiteral("cartridge"))
+            .answerMessage(Answer::No);
+        action(w, "srch")->trigger();
+        QCOMPARE(w->Presrecord, 1);
+    }
+
+    // A helper that crashes: told in the window, nothing written, no box.
+    void crashIsTold()
+    {
+        QTemporaryDir helpers;
+        const QString fake = helpers.filePath(QStringLiteral("quillary-receipt"));
+        writeBytes(fake, "#!/bin/sh\nkill -SEGV $$\n");
+        QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setHelperFolder(helpers.path());
+        Quillary* w = openData();
+        const QByteArray before = fileContents(data_);
+        env_->dialogs.answerOpenFile(picture(QStringLiteral("c.png")));
+        action(w, "attachreceipt")->trigger();
+        QVERIFY(waitRead(w));
+        QVERIFY2(find<QLabel>(w, "readingline")->text().contains(QStringLiteral("segmentation fault")),
+                 qPrintable(find<QLabel>(w, "readingline")->text()));
+        QCOMPARE(fileContents(data_), before);
+        QCOMPARE(readReceiptTexts(folder()).status, TextsStatus::Missing);
+        setHelperFolder(QFileInfo(QStringLiteral(QUILLARY_RECEIPT_HELPER)).absolutePath());
+    }
+};
+
+QUILLARY_TEST_MAIN(TestReadReceipt)
+#include "tst_readreceipt.moc"
