@@ -222,7 +222,8 @@ public:
             return false;
         if (splitPayments_ && !splitPayments_->contains(data.record(i)))
             return false;
-        return needle_.isEmpty() || haystackHolds(entry.haystack, needle_);
+        return needle_.isEmpty() || haystackHolds(entry.haystack, needle_)
+            || (filter_.textInReceipts && filter_.textInReceipts->contains(data.fingerprint(i)));
     }
 
 private:

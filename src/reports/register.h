@@ -209,6 +209,9 @@ struct RegisterFilter {
     // Only the parts of these split payments (their paymentKey); none: any
     // record.
     std::shared_ptr<const QSet<QByteArray>> splitPayments;
+    // The fingerprints of the records whose receipts' words hold text:
+    // they are found by it too.
+    std::shared_ptr<const QSet<quint64>> textInReceipts;
 
     bool any() const
     {

@@ -34,7 +34,7 @@ const QString kNewTitle = QStringLiteral("New Record from Receipt");
 const QString kReceiptFiles =
     QStringLiteral("Receipts (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.gif *.bmp *.webp)");
 constexpr int kFormWidthTwips = 6105;
-constexpr int kPanelWidthTwips = 4200;
+constexpr int kPanelWidthTwips = 4500;
 constexpr qreal kPanelPoints = 8;
 
 struct Row {
@@ -75,7 +75,7 @@ void Quillary::buildReadingPanel()
     QFont bold = designFont(kPanelPoints);
     bold.setBold(true);
     title->setFont(bold);
-    title->setGeometry(form.px(QRect(90, 120, 4020, 300)));
+    title->setGeometry(form.px(QRect(90, 120, 4320, 300)));
 
     readingLine_ = new QLabel(receiptPanel_);
     readingLine_->setObjectName(QStringLiteral("readingline"));
@@ -83,7 +83,7 @@ void Quillary::buildReadingPanel()
     readingLine_->setFont(designFont(8));
     readingLine_->setWordWrap(true);
     readingLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    readingLine_->setGeometry(form.px(QRect(90, 420, 4020, 780)));
+    readingLine_->setGeometry(form.px(QRect(90, 420, 4320, 780)));
 
     cancelReading_ = new QPushButton(QStringLiteral("Cancel Readin&g"), receiptPanel_);
     cancelReading_->setObjectName(QStringLiteral("cancelreading"));
@@ -102,12 +102,12 @@ void Quillary::buildReadingPanel()
         auto* caption = new QLabel(QString::fromLatin1(row.caption), receiptPanel_);
         caption->setObjectName(QStringLiteral("%1label").arg(QLatin1String(row.name)));
         caption->setFont(designFont(8));
-        caption->setGeometry(form.px(QRect(90, row.top, 900, 375)));
+        caption->setGeometry(form.px(QRect(90, row.top, 1080, 375)));
         auto* button = new QPushButton(receiptPanel_);
         button->setObjectName(QString::fromLatin1(row.name));
         button->setFont(designFont(kPanelPoints));
         button->setAutoDefault(false);
-        button->setGeometry(form.px(QRect(960, row.top, 3150, 375)));
+        button->setGeometry(form.px(QRect(1200, row.top, 3210, 375)));
         button->setAccessibleName(
             QStringLiteral("Take the receipt's %1").arg(QLatin1String(row.field)));
         const auto which = Proposed(i);
@@ -121,7 +121,7 @@ void Quillary::buildReadingPanel()
     takeSure_->setAccessibleName(QStringLiteral("Take every sure proposal"));
     takeSure_->setFont(designFont(8));
     takeSure_->setAutoDefault(false);
-    takeSure_->setGeometry(form.px(QRect(90, 3720, 4020, 420)));
+    takeSure_->setGeometry(form.px(QRect(90, 3720, 4320, 420)));
     connect(takeSure_, &QPushButton::clicked, this, &Quillary::takeSureProposals);
     setTabOrder(previous, takeSure_);
     setTabOrder(takeSure_, cancelReading_);
@@ -137,7 +137,7 @@ void Quillary::buildReadingPanel()
 void Quillary::buildReadingMenu()
 {
     addMenuSeparator(recordsMenu_, QStringLiteral("readingsep"));
-    addMenuCommand(recordsMenu_, QStringLiteral("readreceipt"), QStringLiteral("Read Rece&ipt"),
+    addMenuCommand(recordsMenu_, QStringLiteral("readreceipt"), QStringLiteral("Read &Receipt"),
                    this, &Quillary::readreceipt_Click);
     addMenuCommand(recordsMenu_, QStringLiteral("newfromreceipt"),
                    QStringLiteral("New Record from Receipt..."), this,

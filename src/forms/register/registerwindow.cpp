@@ -8,7 +8,9 @@
 #include "forms/register/registermodel.h"
 #include "forms/tableviews.h"
 #include "platform/dialogs.h"
+#include "receipts/receipttexts.h"
 #include "records/categories.h"
+#include "session/receiptreading.h"
 #include "session/splitdocument.h"
 #include "tax/summary.h"
 
@@ -283,6 +285,7 @@ void RegisterWindow::applyFilter()
         filter.type = type.toString();
     filter.needsAttention = attentionFilter_->isChecked();
     filter.text = textFilter_->text();
+    filter.textInReceipts = recordsByReceiptWords(filter.text);
     filter.withoutReceipt = receiptFilter_->isChecked();
     if (splitFilter_->isChecked())
         filter.splitPayments = std::make_shared<const QSet<QByteArray>>(model_->splitPayments());
@@ -294,6 +297,24 @@ void RegisterWindow::applyFilter()
     if (const int row = model_->rowOf(currentRecord); row >= 0)
         table_->selectionModel()->setCurrentIndex(model_->index(row, std::max(current.column(), 0)),
                                                   QItemSelectionModel::NoUpdate);
+}
+
+std::shared_ptr<const QSet<quint64>> RegisterWindow::recordsByReceiptWords(const QString& text)
+{
+    if (text.isEmpty() || !document_)
+        return {};
+    // Only what was read already: nothing is read, nor any file written,
+    // for a search.
+    ReceiptReading& reading = document_->receiptReading(state_.platform.files);
+    const QStringList names = receiptsWithWords(reading.texts().texts, text);
+    if (names.isEmpty())
+        return {};
+    const QSet<QString> wanted(names.begin(), names.end());
+    auto records = std::make_shared<QSet<quint64>>();
+    for (const ReceiptLink& link : document_->settledIndex().index.links)
+        if (wanted.contains(link.file))
+            records->insert(TaxRecord::fingerprintOf(link.record.constData(), link.record.size()));
+    return records;
 }
 
 void RegisterWindow::buildTable()

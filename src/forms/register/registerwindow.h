@@ -220,6 +220,8 @@ private:
     QPointer<Quillary> owner_;
     DataFile file_;
     std::shared_ptr<FileDocument> document_;
+    // The records whose receipts' words hold text, for the text filter.
+    std::shared_ptr<const QSet<quint64>> recordsByReceiptWords(const QString& text);
     // The document's generations the table shows.
     quint64 seenGeneration_ = 0;
     quint64 seenReceipts_ = 0;

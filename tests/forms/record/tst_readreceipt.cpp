@@ -11,6 +11,8 @@
 
 #include "receiptsfixture.h"
 
+#include "forms/register/registermodel.h"
+#include "forms/register/registerwindow.h"
 #include "platform/helperprocess.h"
 #include "receipts/receipttexts.h"
 #include "support/receiptpictures.h"
@@ -168,6 +170,29 @@ private slots:
             .answerMessage(Answer::No);
         action(w, "srch")->trigger();
         QCOMPARE(w->Presrecord, 1);
+    }
+
+    // The register's search box finds the record by its receipt's words,
+    // and reads and writes nothing for it.
+    void registerSearchFindsReceiptWords()
+    {
+        writeData();
+        const QString name = attach(2, scan(QStringLiteral("r.pdf")));
+        ReceiptTexts texts;
+        texts.byFile.insert(name, QStringLiteral("HOME DEPOT\n2X4 STUD 8FT\nTOTAL 20.00"));
+        QVERIFY(writeReceiptTexts(env_->files, folder(), texts));
+        const QByteArray kept = fileContents(QDir(folder()).filePath(QLatin1String(kReceiptTextName)));
+        Quillary* w = openData();
+        action(w, "register")->trigger();
+        RegisterWindow* r = w->registerWindow();
+        QVERIFY(r);
+        find<QLineEdit>(r, "TextFilter")->setText(QStringLiteral("stud 8ft"));
+        QCOMPARE(r->model()->rowCount(), 1);
+        QCOMPARE(r->model()->recordAt(0), 1);
+        find<QLineEdit>(r, "TextFilter")->setText(QStringLiteral("grocer"));
+        QCOMPARE(r->model()->rowCount(), 1);
+        QCOMPARE(r->model()->recordAt(0), 2);
+        QCOMPARE(fileContents(QDir(folder()).filePath(QLatin1String(kReceiptTextName))), kept);
     }
 
     // A helper that crashes: told in the window, nothing written, no box.

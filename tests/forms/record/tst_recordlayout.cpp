@@ -155,7 +155,9 @@ private slots:
                               "receiptsep|-", "attachreceipt=Attach &Receipt...",
                               "openreceipt=Open Receipt", "removereceipt=Remove Receipt...",
                               "orphanreceipts=Receipts &without a record...", "mileagesep|-",
-                  "mileage=&Mileage Log...", "payees=&Payees...", "splitsep|-", "splitrec=Sp&lit Record..."}));
+                  "mileage=&Mileage Log...", "payees=&Payees...", "splitsep|-", "splitrec=Sp&lit Record...",
+                  "readingsep|-", "readreceipt=Read &Receipt",
+                  "newfromreceipt=New Record from Receipt..."}));
         QCOMPARE(items(w->menus()[3]),
                  (QStringList{"abt=&About", "hpsep|-", "hel=&Basic Help", "helpfl=&Help"}));
         for (QMenu* m : w->menus())

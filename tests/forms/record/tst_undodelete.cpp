@@ -122,7 +122,7 @@ private slots:
                                      "delrecs", "regsep", "register", "importrules",
                                      "receiptsep", "attachreceipt", "openreceipt",
                                      "removereceipt", "orphanreceipts", "mileagesep", "mileage", "payees",
-                                     "splitsep", "splitrec"}));
+                                     "splitsep", "splitrec", "readingsep", "readreceipt", "newfromreceipt"}));
         QCOMPARE(captions.mid(9, 2), (QStringList{"Undo &Delete", "Deleted Records..."}));
         QAction* undo = action(w, "undodel");
         QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
