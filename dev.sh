@@ -32,7 +32,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build mold qt6-base-dev libgl-dev xvfb xauth poppler-utils
           fonts-liberation2 desktop-file-utils appstream shared-mime-info file dpkg-dev python3
           libcsv-dev libzip-dev pkgconf unzip libofx-dev libxxhash-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
-          libtesseract-dev tesseract-ocr-eng tesseract-ocr-osd libpoppler-qt6-dev)
+          libtesseract-dev tesseract-ocr-eng tesseract-ocr-osd libpoppler-qt6-dev zlib1g-dev)
 # Only the fuzz command needs these: clang and its libFuzzer runtime, and
 # llvm-symbolizer for readable stack traces.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)

@@ -201,7 +201,8 @@ int main(int argc, char* argv[])
             slowestPdfText = std::max(slowestPdfText, ms);
         else
             slowestScan = std::max(slowestScan, ms);
-        const ReceiptProposals p = readReceiptText(words->text, today, f.locale);
+        const ReceiptProposals p = readReceiptText(words->text, today, f.locale,
+                                                   words->how == ReceiptWords::How::PdfText);
         // QUILLARY_BENCH_TEXT=1 prints what each receipt was read as.
         if (qEnvironmentVariableIsSet("QUILLARY_BENCH_TEXT"))
             std::printf("---- %s\n%s\n----\n", qPrintable(f.name), qPrintable(words->text));

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -77,16 +79,27 @@ int main(int argc, char* argv[])
         limit(RLIMIT_AS, megabytes * 1024 * 1024);
     }
     QCoreApplication app(argc, argv);
+    // What the decoders and the engine print as they go (warnings about a
+    // file's flaws) goes nowhere: the program shows the first line of the
+    // standard error, which is to be this helper's own reason.
+    const int errors = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0 && errors >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    auto tell = [errors](const QByteArray& line) {
+        writeAll(errors >= 0 ? errors : STDERR_FILENO, line + '\n');
+    };
     QImageReader::setAllocationLimit(256);
 
     const quillary::receiptreader::ReadOutcome outcome =
         quillary::receiptreader::readReceiptFile(QString::fromLocal8Bit(argv[1]));
     if (!outcome.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", outcome.error.toUtf8().constData());
+        tell(outcome.error.toUtf8());
         return 3;
     }
     if (!writeAll(STDOUT_FILENO, outcome.output)) {
-        std::perror("quillary-receipt");
+        tell(QByteArray("quillary-receipt: ") + std::strerror(errno));
         return 1;
     }
     return 0;

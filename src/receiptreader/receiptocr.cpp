@@ -8,7 +8,10 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/osdetect.h>
 
+#include <QRegularExpression>
+
 #include <memory>
+#include <utility>
 
 namespace quillary::receiptreader {
 
@@ -42,9 +45,6 @@ Ocr::Ocr()
                                 "could not be loaded.");
         return;
     }
-    // A receipt is one column: read as such, a line's word and its amount
-    // stay on one line instead of falling into two blocks.
-    engines_->text.SetPageSegMode(tesseract::PSM_SINGLE_COLUMN);
     // Receipts are words and figures, not prose: the dictionary would turn
     // "RM9.00" and "SUBTOTAL" into words it knows.
     engines_->text.SetVariable("load_system_dawg", "0");
@@ -94,27 +94,65 @@ QString Ocr::read(const QImage& page, int* turnedBy)
         grey = turned(grey, turn);
     if (turnedBy)
         *turnedBy = turn;
-    QString text = readPrepared(grey);
+    Reading reading = readPrepared(grey);
     // The orientation reading misses a page upside down now and then (few
     // letters, much noise); what the engine is not sure of is read turned
     // round as well, and the surer reading kept.
-    if (engines_->text.MeanTextConf() < kUnsureConfidence) {
-        const int confidence = engines_->text.MeanTextConf();
-        const QString other = readPrepared(turned(grey, 180));
-        if (engines_->text.MeanTextConf() > confidence + 10) {
-            text = other;
+    if (reading.confidence < kUnsureConfidence) {
+        const Reading other = readPrepared(turned(grey, 180));
+        if (other.confidence > reading.confidence + 10) {
+            reading = other;
             if (turnedBy)
                 *turnedBy = (turn + 180) % 360;
         }
     }
-    return text;
+    return reading.text;
 }
 
-QString Ocr::readPrepared(const QImage& grey)
+namespace {
+
+// How many lines hold a word and an amount, and how many an amount alone:
+// a receipt whose amounts were read as a column of their own has more of
+// the second.
+std::pair<int, int> amountLines(const QString& text)
 {
+    static const QRegularExpression amount(QStringLiteral("\\d[.,] ?\\d{2}(?!\\d)"));
+    static const QRegularExpression letters(QStringLiteral("[A-Za-z]{2}"));
+    int withWords = 0;
+    int alone = 0;
+    for (const QString& line : text.split(u'\n')) {
+        if (!line.contains(amount))
+            continue;
+        if (line.contains(letters))
+            ++withWords;
+        else
+            ++alone;
+    }
+    return {withWords, alone};
+}
+
+} // namespace
+
+Ocr::Reading Ocr::readPrepared(const QImage& grey)
+{
+    // Read as one column of lines of varying sizes, wide gaps between a
+    // word and its amount can make the engine read the amounts as a column
+    // of their own; read as one block of text, lines stay whole but odd
+    // layouts suffer. Both are read, and the reading that keeps more
+    // amounts beside their words is kept.
+    Reading column = readAs(grey, tesseract::PSM_SINGLE_COLUMN);
+    Reading block = readAs(grey, tesseract::PSM_SINGLE_BLOCK);
+    return amountLines(block.text).first > amountLines(column.text).first ? block : column;
+}
+
+Ocr::Reading Ocr::readAs(const QImage& grey, int mode)
+{
+    engines_->text.SetPageSegMode(tesseract::PageSegMode(mode));
     setImage(engines_->text, grey);
     std::unique_ptr<char[]> text(engines_->text.GetUTF8Text());
-    return text ? QString::fromUtf8(text.get()) : QString();
+    Reading reading{text ? QString::fromUtf8(text.get()) : QString(), engines_->text.MeanTextConf()};
+    engines_->text.Clear();
+    return reading;
 }
 
 } // namespace quillary::receiptreader

@@ -30,7 +30,14 @@ public:
 
 private:
     int uprightTurn(const QImage& grey);
-    QString readPrepared(const QImage& grey);
+    // A receipt is read as one column of text (its lines of varying
+    // sizes), or as one block when that splits its amounts from their words.
+    struct Reading {
+        QString text;
+        int confidence = 0; // the engine's mean of its words', 0 to 100
+    };
+    Reading readPrepared(const QImage& grey);
+    Reading readAs(const QImage& grey, int mode);
 
     struct Engines;
     Engines* engines_;

@@ -262,7 +262,38 @@ ReceiptProposal<Currency> findTotal(const std::vector<Line>& lines)
             }
         }
     const bool largestOne = largest && std::llabs(largest->units) == std::llabs(out.value->units);
-    out.sure = addsUp || (largestOne && (!subtotal || subtotal->units + added == out.value->units || added == 0));
+    // The largest amount with the total's word is sure only when the
+    // receipt says it again: the same amount on another line (the card's
+    // charge, a total repeated), cash handed over less the change, or the
+    // items above it adding up to it. One reading alone may be OCR's slip.
+    auto saidAgain = [&] {
+        const qint64 total = std::llabs(out.value->units);
+        std::optional<qint64> handed;
+        std::optional<qint64> change;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].amounts.empty())
+                continue;
+            const qint64 amount = std::llabs(lines[i].amounts.back().units);
+            if (i != at && amount == total && !isSubtotal(lines[i].upper))
+                return true;
+            if (hasWord(lines[i].upper, "CHANGE") || hasWord(lines[i].upper, "RUECKGELD"))
+                change = amount;
+            else if (isTender(lines[i].upper))
+                handed = amount;
+        }
+        if (handed && change && *handed - *change == total)
+            return true;
+        qint64 sum = 0;
+        int items = 0;
+        for (std::size_t j = at; j-- > 0 && !lines[j].amounts.empty();) {
+            sum += lines[j].amounts.back().units;
+            if (++items >= 2 && sum == out.value->units)
+                return true;
+        }
+        return false;
+    };
+    const bool fitsSubtotal = !subtotal || subtotal->units + added == out.value->units || added == 0;
+    out.sure = addsUp || (largestOne && fitsSubtotal && saidAgain());
     return out;
 }
 
@@ -386,28 +417,89 @@ ReceiptProposal<QDate> findDate(const std::vector<Line>& lines, const QLocale& l
     return out;
 }
 
-ReceiptProposal<QString> findMerchant(const std::vector<Line>& lines)
+ReceiptProposal<QString> findMerchant(const std::vector<Line>& lines, bool exactText)
 {
     ReceiptProposal<QString> out;
     static const QRegularExpression letters(QStringLiteral("[A-Za-z\u00c0-\u024f]"));
     static const QRegularExpression phoneOrWeb(QStringLiteral("(\\d{3}[-. )]\\d{3}[-. ]\\d{4}|WWW\\.|HTTP|\\.COM|@)"));
+    // The words that head a receipt without naming anyone; taken off a line
+    // ("Amazon Web Services Invoice"), not the line with them.
+    static const QRegularExpression heading(
+        QStringLiteral("\\b(TAX INVOICE|INVOICE|RECEIPT|SALES SLIP)\\b"), QRegularExpression::CaseInsensitiveOption);
+    // A company's legal form names it, wherever among the top lines it
+    // stands (under a logo's scraps, a branch's name).
+    static const QRegularExpression company(QStringLiteral(
+        "\\b(SDN\\.? ?BHD|SDN|BHD|INC|LLC|LTD|LIMITED|GMBH|CORP|CORPORATION|PTE|PLC)\\b\\.?"));
+    auto usable = [&](const Line& line, QString* name) {
+        QString t = line.text.simplified();
+        t = t.remove(heading).simplified();
+        // The edge of the paper or a logo read as marks before or after.
+        static const QRegularExpression edges(
+            QStringLiteral("^[|*'`~_=.,:;!\"\u2014\u2018\u2019-]+\\s*|\\s*[|*'`~_=\u2014]+$"));
+        t = t.remove(edges).simplified();
+        // Scraps: mostly words of a letter or two, or one letter over and
+        // over ("OESEOS'SSSSS ee as").
+        const QStringList words = t.split(u' ', Qt::SkipEmptyParts);
+        const auto scraps = std::count_if(words.begin(), words.end(),
+                                          [](const QString& w) { return w.size() <= 2; });
+        static const QRegularExpression repeated(QStringLiteral("(\\w)\\1{3}"));
+        if (words.isEmpty() || scraps * 2 > words.size() || repeated.match(t).hasMatch())
+            return false;
+        const qsizetype count = t.count(letters);
+        if (t.isEmpty() || count < 3 || count * 2 < t.size() || !line.amounts.empty()
+            || phoneOrWeb.match(line.upper).hasMatch())
+            return false;
+        // A label ("Account number:"), or OCR's scraps of a logo.
+        if (t.endsWith(u':') || t.contains(u'|'))
+            return false;
+        for (const char* w : {"WELCOME", "ORDER", "STORE #", "THANK"})
+            if (line.upper.contains(QLatin1String(w)))
+                return false;
+        // An address starts with its house number.
+        if (t.at(0).isDigit())
+            return false;
+        *name = t;
+        return true;
+    };
+    const Line* chosen = nullptr;
+    QString t;
     int looked = 0;
     for (const Line& line : lines) {
-        const QString t = line.text.simplified();
-        if (t.isEmpty())
+        if (line.text.trimmed().isEmpty())
+            continue;
+        if (++looked > 8)
+            break;
+        QString name;
+        if (company.match(line.upper).hasMatch() && usable(line, &name)) {
+            chosen = &line;
+            t = name;
+            break;
+        }
+    }
+    looked = 0;
+    for (const Line& line : lines) {
+        if (chosen)
+            break;
+        if (line.text.trimmed().isEmpty())
             continue;
         if (++looked > 6)
             break;
+        QString name;
+        if (usable(line, &name)) {
+            chosen = &line;
+            t = name;
+        }
+    }
+    if (chosen) {
+        const Line& line = *chosen;
+        looked = 1;
+        for (const Line& before : lines) {
+            if (&before == chosen)
+                break;
+            if (!before.text.trimmed().isEmpty())
+                ++looked;
+        }
         const qsizetype count = t.count(letters);
-        if (count < 3 || count * 2 < t.size() || !line.amounts.empty() || phoneOrWeb.match(line.upper).hasMatch())
-            continue;
-        bool skip = false;
-        for (const char* w : {"RECEIPT", "WELCOME", "TAX INVOICE", "INVOICE", "ORDER", "STORE #", "THANK"})
-            if (line.upper.contains(QLatin1String(w)))
-                skip = true;
-        // An address starts with its house number.
-        if (skip || t.at(0).isDigit())
-            continue;
         out.value = t.left(kPartyWidth).trimmed();
         out.line = t;
         // The first line of the receipt, printed in capitals as tills print
@@ -417,7 +509,19 @@ ReceiptProposal<QString> findMerchant(const std::vector<Line>& lines)
         static const QRegularExpression nameLike(
             QStringLiteral("^[A-Z0-9&'.,()#/ -]*[A-Z]{4}[A-Z0-9&'.,()#/ -]*$"));
         const qsizetype lower = t.count(QRegularExpression(QStringLiteral("[a-z]")));
-        out.sure = looked == 1 && count >= 4 && lower == 0 && nameLike.match(t).hasMatch();
+        out.sure = (looked == 1 || company.match(line.upper).hasMatch()) && count >= 4 && lower == 0
+            && nameLike.match(t).hasMatch();
+        // OCR misreads a letter of a name as easily as any other ("EEDEX
+        // OFFICE"), and nothing on the receipt checks a name: from OCR it
+        // is sure only where the receipt prints its first word again.
+        if (out.sure && !exactText) {
+            static const QRegularExpression longWord(QStringLiteral("[A-Z]{4,}"));
+            const QString first = longWord.match(line.upper).captured(0);
+            int seen = 0;
+            for (const Line& other : lines)
+                seen += other.upper.contains(first) ? 1 : 0;
+            out.sure = seen >= 2;
+        }
         return out;
     }
     return out;
@@ -445,7 +549,8 @@ void findCard(const std::vector<Line>& lines, ReceiptProposals& out)
 
 } // namespace
 
-ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale& locale)
+ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale& locale,
+                                 bool exactText)
 {
     std::vector<Line> lines;
     static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
@@ -490,7 +595,7 @@ ReceiptProposals readReceiptText(const QString& text, QDate today, const QLocale
     ReceiptProposals out;
     out.total = findTotal(lines);
     out.date = findDate(lines, locale, today);
-    out.merchant = findMerchant(lines);
+    out.merchant = findMerchant(lines, exactText);
     findCard(lines, out);
     return out;
 }

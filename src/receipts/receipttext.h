@@ -50,8 +50,9 @@ std::vector<Currency> lineAmounts(const QString& line);
 
 // The proposals of a receipt's text. today bounds the dates believed; the
 // locale gives the user's order of day and month for a date printed with
-// numbers only.
+// numbers only; exactText: the text is the receipt's own (a PDF's), not
+// OCR's reading of it, whose letters may be wrong.
 ReceiptProposals readReceiptText(const QString& text, QDate today,
-                                 const QLocale& locale = QLocale());
+                                 const QLocale& locale = QLocale(), bool exactText = false);
 
 } // namespace quillary

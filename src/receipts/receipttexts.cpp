@@ -67,7 +67,11 @@ QByteArray encodeReceiptTexts(const ReceiptTexts& texts)
     QStringList names = texts.byFile.keys();
     names.sort();
     for (const QString& name : names)
-        out += name.toUtf8() + '\t' + escaped(texts.byFile.value(name)) + '\n';
+    {
+        const KeptWords words = texts.byFile.value(name);
+        out += name.toUtf8() + (words.exact ? "\tpdf-text\t" : "\tocr\t") + escaped(words.text)
+            + '\n';
+    }
     return out;
 }
 
@@ -98,18 +102,25 @@ ReadTexts decodeReceiptTexts(const QByteArray& bytes)
         if (line.isEmpty())
             continue;
         const qsizetype tab = line.indexOf('\t');
+        const qsizetype second = tab < 0 ? -1 : line.indexOf('\t', tab + 1);
         const QString name = QString::fromUtf8(line.left(tab));
-        QString text;
-        if (tab < 0 || !isPlainReceiptName(name) || !unescaped(line.mid(tab + 1), &text)) {
-            result.texts.problems << QStringLiteral("line %1 is refused: %2")
-                                         .arg(number)
-                                         .arg(tab < 0 ? QStringLiteral("it has no words")
-                                              : !isPlainReceiptName(name)
-                                                  ? QStringLiteral("no receipt's name")
-                                                  : QStringLiteral("a broken escape"));
+        const QByteArray how = second < 0 ? QByteArray() : line.mid(tab + 1, second - tab - 1);
+        KeptWords words;
+        words.exact = how == "pdf-text";
+        QString why;
+        if (second < 0)
+            why = QStringLiteral("it has no words");
+        else if (!isPlainReceiptName(name))
+            why = QStringLiteral("no receipt's name");
+        else if (how != "pdf-text" && how != "ocr")
+            why = QStringLiteral("it does not say how the words were read");
+        else if (!unescaped(line.mid(second + 1), &words.text))
+            why = QStringLiteral("a broken escape");
+        if (!why.isEmpty()) {
+            result.texts.problems << QStringLiteral("line %1 is refused: %2").arg(number).arg(why);
             continue;
         }
-        result.texts.byFile.insert(name, text);
+        result.texts.byFile.insert(name, words);
     }
     if (!result.texts.problems.isEmpty()) {
         result.status = TextsStatus::Damaged;
@@ -166,7 +177,7 @@ QStringList receiptsWithWords(const ReceiptTexts& texts, const QString& needle)
     if (needle.trimmed().isEmpty())
         return out;
     for (auto it = texts.byFile.cbegin(); it != texts.byFile.cend(); ++it)
-        if (it.value().contains(needle, Qt::CaseInsensitive))
+        if (it.value().text.contains(needle, Qt::CaseInsensitive))
             out << it.key();
     return out;
 }

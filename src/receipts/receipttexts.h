@@ -11,7 +11,8 @@
 // never written over.
 //
 // Format: a line "Quillary receipt text 1", then a line per receipt: its
-// file name, a tab, its words with backslash, tab and line ends written
+// file name, a tab, how the words were read ("pdf-text": the receipt's own
+// text; "ocr"), a tab, its words with backslash, tab and line ends written
 // \\, \t, \n and \r.
 
 #include <QByteArray>
@@ -28,8 +29,15 @@ inline constexpr qint64 kMaxReceiptTextsBytes = 64 * 1024 * 1024;
 // What is kept of one receipt's words.
 inline constexpr qsizetype kMaxKeptWords = 64 * 1024;
 
+struct KeptWords {
+    QString text;
+    // The receipt's own text (a PDF's), not OCR's reading of it.
+    bool exact = false;
+    friend bool operator==(const KeptWords&, const KeptWords&) = default;
+};
+
 struct ReceiptTexts {
-    QHash<QString, QString> byFile;
+    QHash<QString, KeptWords> byFile;
     QStringList problems; // the lines refused, each with its number and why
 };
 

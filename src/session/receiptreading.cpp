@@ -36,7 +36,7 @@ const ReadTexts& ReceiptReading::texts()
     return *texts_;
 }
 
-std::optional<QString> ReceiptReading::wordsOf(const QString& name)
+std::optional<KeptWords> ReceiptReading::wordsOf(const QString& name)
 {
     const auto& byFile = texts().texts.byFile;
     const auto it = byFile.constFind(name);
@@ -45,7 +45,7 @@ std::optional<QString> ReceiptReading::wordsOf(const QString& name)
     return *it;
 }
 
-bool ReceiptReading::keep(const QString& name, const QString& words, QString* error)
+bool ReceiptReading::keep(const QString& name, const KeptWords& words, QString* error)
 {
     const ReadTexts& read = texts();
     // A file this program cannot read whole is not written over: the
@@ -56,7 +56,7 @@ bool ReceiptReading::keep(const QString& name, const QString& words, QString* er
         return false;
     }
     ReceiptTexts next = read.texts;
-    next.byFile.insert(name, words.left(kMaxKeptWords));
+    next.byFile.insert(name, KeptWords{words.text.left(kMaxKeptWords), words.exact});
     if (!QFileInfo(folder_).isDir() || !writeReceiptTexts(files_, folder_, next, error))
         return false;
     texts_->texts = std::move(next);
@@ -85,9 +85,9 @@ void ReceiptReading::startNext()
     Job job = waiting_.front();
     waiting_.pop_front();
     if (!job.name.isEmpty()) {
-        if (const std::optional<QString> kept = wordsOf(job.name)) {
+        if (const std::optional<KeptWords> kept = wordsOf(job.name)) {
             ++batchDone_;
-            emit finished(Done{job.id, job.path, job.name, true, *kept, {}, false});
+            emit finished(Done{job.id, job.path, job.name, true, kept->text, kept->exact, {}, false});
             QMetaObject::invokeMethod(this, &ReceiptReading::startNext, Qt::QueuedConnection);
             emit progressChanged();
             return;
@@ -116,13 +116,14 @@ void ReceiptReading::jobEnded(Job job, std::optional<ReceiptWords> words, QStrin
 {
     current_.reset();
     ++batchDone_;
-    Done done{job.id, job.path, job.name, bool(words), {}, error, false};
+    Done done{job.id, job.path, job.name, bool(words), {}, false, error, false};
     if (words) {
         done.words = words->text;
+        done.exact = words->how == ReceiptWords::How::PdfText;
         if (!job.name.isEmpty()) {
             QString why;
             // Not kept is no failure of the reading: it is read again next time.
-            keep(job.name, done.words, &why);
+            keep(job.name, KeptWords{done.words, done.exact}, &why);
         }
     } else if (stop_) {
         done.cancelled = true;
@@ -138,7 +139,7 @@ void ReceiptReading::cancel()
     dropped.swap(waiting_);
     stop_ = true;
     for (const Job& job : dropped) {
-        Done done{job.id, job.path, job.name, false, {}, QStringLiteral("Cancelled."), true};
+        Done done{job.id, job.path, job.name, false, {}, false, QStringLiteral("Cancelled."), true};
         emit finished(done);
     }
     emit progressChanged();

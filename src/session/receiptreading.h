@@ -32,11 +32,11 @@ public:
     // The words kept beside the index (read on first use).
     const ReadTexts& texts();
     // The words of the receipt of that name, when they were read before.
-    std::optional<QString> wordsOf(const QString& name);
+    std::optional<KeptWords> wordsOf(const QString& name);
     // Keeps a receipt's words beside the index; false (error says why) when
     // they could not be written, or the file there is not to be written
     // over.
-    bool keep(const QString& name, const QString& words, QString* error = nullptr);
+    bool keep(const QString& name, const KeptWords& words, QString* error = nullptr);
 
     struct Done {
         int id = 0;
@@ -44,6 +44,7 @@ public:
         QString name;   // its name in the receipts folder; empty: not attached
         bool ok = false;
         QString words;  // when ok
+        bool exact = false; // the receipt's own text, not OCR's
         QString error;  // otherwise, in words for the user
         bool cancelled = false;
     };

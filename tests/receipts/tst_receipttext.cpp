@@ -65,7 +65,13 @@ private slots:
             << "DINER\nSUBTOTAL 40.00\nTAX 3.20\nTOTAL 43.20\nTIP 8.00\nAMOUNT DUE 51.20" << "51.2" << true;
         QTest::newRow("total on the next line") << "CAFE\nLATTE 4.50\nTOTAL\n4.50" << "4.5" << true;
         QTest::newRow("rounding line") << "MARKET\nTOTAL 10.02\nTOTAL ROUNDED 10.00\nCASH 20.00" << "10" << true;
-        QTest::newRow("German Summe") << "B\u00c4CKEREI\nBr\u00f6tchen 1,20\nSUMME EUR 1.234,56" << "1234.56" << true;
+        // The largest amount with the word, said once: OCR may have misread it.
+        QTest::newRow("German Summe, said once") << "B\u00c4CKEREI\nBr\u00f6tchen 1,20\nSUMME EUR 1.234,56" << "1234.56" << false;
+        QTest::newRow("German Summe, the items add up")
+            << "B\u00c4CKEREI\nBr\u00f6tchen 1,20\nKaffee 2,30\nSUMME EUR 3,50" << "3.5" << true;
+        QTest::newRow("cash less change") << "SHOP\nTOTAL 7.50\nCASH 10.00\nCHANGE 2.50" << "7.5" << true;
+        QTest::newRow("the card charged the same") << "SHOP\nTOTAL 7.50\nVISA 7.50" << "7.5" << true;
+        QTest::newRow("said once, cash without change") << "SHOP\nTOTAL 7.50\nCASH 10.00" << "7.5" << false;
         QTest::newRow("refund") << "STORE\nRETURN SHIRT 19.99-\nTOTAL 19.99-" << "-19.99" << true;
         QTest::newRow("figures that do not add up")
             << "SHOP\nSUBTOTAL 5.99\nTAX 0.48\nTOTAL 9.47" << "9.47" << false;
@@ -126,14 +132,39 @@ private slots:
         QCOMPARE(p.date.sure, sure);
     }
 
+    void merchants_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("merchant");
+        QTest::newRow("the legal form under a logo's scraps")
+            << "Aozo/g |\n\nUNIHAKKA INTERNATIONAL SDN BHD\n05 Mar 2018\nTOTAL 8.20" << "UNIHAKKA INTERNATION";
+        QTest::newRow("marks of the paper's edge taken off")
+            << "|    Gerbang Alaf Restaurants Sdn Bhd\n(85351-M)\nLicensee of McDonald's" << "Gerbang Alaf Restaur";
+        QTest::newRow("the heading's word taken off")
+            << "Amazon Web Services Invoice\nAccount number:\n296664039561" << "Amazon Web Services";
+        QTest::newRow("scraps passed over")
+            << "OESEOS'SSSSS ee as\nSTAPLES STORE 0918\n1208 MAIN STREET" << "STAPLES STORE 0918";
+        QTest::newRow("a label is no name") << "Account number:\nACME TOOLS\nTOTAL 1.00" << "ACME TOOLS";
+    }
+    void merchants()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, merchant);
+        QCOMPARE(readReceiptText(text, kToday).merchant.value.value_or(QString()), merchant);
+    }
+
     void merchantAndCard()
     {
         const ReceiptProposals p = readReceiptText(
             "\nTRADER JOE'S #552\n1 Main St\nSpringfield IL 62701\n(217) 555-0100\n03/14/2026\n"
             "BANANAS 0.29\nTOTAL 0.29\nVISA ************1234\nAUTH 00421",
-            kToday);
+            kToday, QLocale(), true);
         QCOMPARE(p.merchant.value.value_or(QString()), QStringLiteral("TRADER JOE'S #552"));
         QVERIFY(p.merchant.sure);
+        // Read by OCR, a name is sure only where the receipt prints it again.
+        const QString ocr = QStringLiteral("EEDEX OFFICE 4834\n1 MAIN ST\nTOTAL 3.00\nVISA 3.00");
+        QVERIFY(!readReceiptText(ocr, kToday).merchant.sure);
+        QVERIFY(readReceiptText(ocr + QStringLiteral("\nTHANK YOU FOR VISITING EEDEX"), kToday).merchant.sure);
         QCOMPARE(p.cardName, QStringLiteral("Visa"));
         QCOMPARE(p.cardDigits, QStringLiteral("1234"));
         const ReceiptProposals second = readReceiptText("RECEIPT\n123 Elm Street\nCORNER BAKERY\nAMEX XXXX-XXXX-XXXX-0005\nTOTAL 3.00", kToday);

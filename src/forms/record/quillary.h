@@ -363,7 +363,7 @@ private:
     // The receipt a new record was started from, attached when it is saved,
     // and its words.
     QString pendingReceipt_;
-    std::optional<QString> pendingWords_;
+    std::optional<KeptWords> pendingWords_;
     QMetaObject::Connection readingConnection_;
     QMetaObject::Connection progressConnection_;
 

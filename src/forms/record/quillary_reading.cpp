@@ -230,9 +230,9 @@ void Quillary::readingFinished(const ReceiptReading::Done& done)
             hideProposals();
         return;
     }
-    proposals_ = readReceiptText(done.words, Clock::today(), QLocale());
+    proposals_ = readReceiptText(done.words, Clock::today(), QLocale(), done.exact);
     if (!pendingReceipt_.isEmpty() && done.path == pendingReceipt_ && adding_) {
-        pendingWords_ = done.words;
+        pendingWords_ = KeptWords{done.words, done.exact};
         // A new record from its receipt: the sure proposals fill the boxes
         // that are still empty (the date the add starts with counts as
         // empty), nothing is written until the user saves.
@@ -429,7 +429,7 @@ void Quillary::hideProposals()
 void Quillary::attachPendingReceipt()
 {
     const QString source = pendingReceipt_;
-    const std::optional<QString> words = pendingWords_;
+    const std::optional<KeptWords> words = pendingWords_;
     pendingReceipt_.clear();
     pendingWords_.reset();
     TaxRecord record;

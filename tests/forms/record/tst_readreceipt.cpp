@@ -99,8 +99,8 @@ private slots:
         QVERIFY(waitRead(w));
         QCOMPARE(proposal(w, "proposeamount")->text(), QStringLiteral("the receipt says 45.9"));
         QCOMPARE(proposal(w, "proposedate")->text(), QStringLiteral("the receipt says 3/14/2026"));
-        // A long name is cut on the button, whole in its tooltip.
-        QVERIFY(proposal(w, "proposeparty")->text().startsWith(QStringLiteral("the receipt says OFFICE")));
+        // A name read by OCR is not sure: offered, not shown as a value.
+        QCOMPARE(proposal(w, "proposeparty")->text(), QStringLiteral("not sure"));
         QVERIFY(proposal(w, "proposeparty")->toolTip().contains(QStringLiteral("OFFICE DEPOT 1123")));
         QCOMPARE(proposal(w, "proposemethod")->text(), QStringLiteral("the receipt says Visa/Mastercard"));
         QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("30.00"));
@@ -112,14 +112,18 @@ private slots:
         find<QLineEdit>(w, "Text2")->setFocus();
         QTest::keyClick(find<QLineEdit>(w, "Text2"), Qt::Key_Return, Qt::AltModifier);
         QCOMPARE(find<QLineEdit>(w, "Text1")->text(), QStringLiteral("3/14/2026"));
-        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("OFFICE DEPOT 1123"));
         QCOMPARE(find<QComboBox>(w, "Paymethod")->currentText(), QStringLiteral("Visa/Mastercard"));
+        // The name not sure: left as it was, until chosen.
+        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("Grocer"));
+        QTest::mouseClick(proposal(w, "proposeparty"), Qt::LeftButton);
+        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("OFFICE DEPOT 1123"));
         QCOMPARE(fileContents(data_), before);
 
         const ReadTexts kept = readReceiptTexts(folder());
         QCOMPARE(kept.status, TextsStatus::Ok);
         QCOMPARE(kept.texts.byFile.size(), 1);
-        QVERIFY(kept.texts.byFile.cbegin().value().contains(QStringLiteral("COPY PAPER")));
+        QVERIFY(kept.texts.byFile.cbegin().value().text.contains(QStringLiteral("COPY PAPER")));
+        QVERIFY(!kept.texts.byFile.cbegin().value().exact);
 
         // Saved: the record and its receipt go on together.
         QVERIFY(w->saveStep());
@@ -143,7 +147,9 @@ private slots:
         QVERIFY(waitRead(w));
         QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.9"));
         QCOMPARE(find<QLineEdit>(w, "Text1")->text(), QStringLiteral("3/14/2026"));
-        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QStringLiteral("OFFICE DEPOT 1123"));
+        // Only sure proposals fill the boxes.
+        QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QString());
+        QCOMPARE(proposal(w, "proposeparty")->text(), QStringLiteral("not sure"));
         QCOMPARE(fileContents(data_), before);
 
         QVERIFY(w->saveStep());
@@ -163,7 +169,7 @@ private slots:
         writeData();
         const QString name = attach(1, scan(QStringLiteral("s.pdf")));
         ReceiptTexts texts;
-        texts.byFile.insert(name, QStringLiteral("STAPLES STORE\nINK CARTRIDGE 63XL\nTOTAL 69.05"));
+        texts.byFile.insert(name, {QStringLiteral("STAPLES STORE\nINK CARTRIDGE 63XL\nTOTAL 69.05"), false});
         QVERIFY(writeReceiptTexts(env_->files, folder(), texts));
         Quillary* w = openData();
         env_->dialogs.answerInput(QStringLiteral("cartridge"))
@@ -179,7 +185,7 @@ private slots:
         writeData();
         const QString name = attach(2, scan(QStringLiteral("r.pdf")));
         ReceiptTexts texts;
-        texts.byFile.insert(name, QStringLiteral("HOME DEPOT\n2X4 STUD 8FT\nTOTAL 20.00"));
+        texts.byFile.insert(name, {QStringLiteral("HOME DEPOT\n2X4 STUD 8FT\nTOTAL 20.00"), false});
         QVERIFY(writeReceiptTexts(env_->files, folder(), texts));
         const QByteArray kept = fileContents(QDir(folder()).filePath(QLatin1String(kReceiptTextName)));
         Quillary* w = openData();
