@@ -10,6 +10,7 @@
 #include "receipts/receiptfiles.h"
 #include "receipts/receiptfollow.h"
 #include "receipts/receiptstore.h"
+#include "receipts/receipttexts.h"
 #include "records/recordentry.h"
 
 #include <QAction>
@@ -497,7 +498,15 @@ void Quillary::takeReceiptsAlong(const QString& newName)
                                                 &error))
                 return false;
         }
-        return writeIndex(state_.platform.files, to, read.index, &error);
+        if (!writeIndex(state_.platform.files, to, read.index, &error))
+            return false;
+        // The words read from them, so that none is read again there; a
+        // file of words that cannot be read stays behind (they are read
+        // anew when asked for).
+        const ReadTexts words = readReceiptTexts(from);
+        if (words.status == TextsStatus::Ok)
+            return writeReceiptTexts(state_.platform.files, to, words.texts, &error);
+        return true;
     };
     if (copyAll())
         return;

@@ -12,6 +12,8 @@
 
 #include "receiptsfixture.h"
 
+#include "receipts/receipttexts.h"
+
 #include "support/ordinaryuser.h"
 #include "support/smalldisk.h"
 
@@ -215,10 +217,15 @@ private slots:
     void saveAsTakesTheReceipts()
     {
         writeData();
-        attach(1, scan(QStringLiteral("one.pdf")));
+        const QString one = attach(1, scan(QStringLiteral("one.pdf")));
         attach(3, scan(QStringLiteral("two.png")));
+        // The words read from them go along too.
+        ReceiptTexts words;
+        words.byFile.insert(one, {QStringLiteral("TOTAL 10.00"), true});
+        QVERIFY(writeReceiptTexts(env_->files, folder(), words));
         const QString oldFolder = folder();
         const QStringList oldFiles = filesIn(oldFolder);
+        QVERIFY(oldFiles.contains(QLatin1String(kReceiptTextName)));
         Quillary* w = openData();
         const QString copy = env_->path(QStringLiteral("copy.dat"));
         env_->dialogs.answerSaveFile(copy);
