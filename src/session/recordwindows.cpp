@@ -282,6 +282,17 @@ void RecordWindows::place(QMdiSubWindow* sub)
     sub->move(spot);
 }
 
+void RecordWindows::fitWindow(RecordWindow* window)
+{
+    auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!sub)
+        return;
+    sub->adjustSize();
+    const QSize space = makeRoomFor(sub->geometry());
+    sub->move(std::clamp(sub->x(), 0, std::max(0, space.width() - sub->width())),
+              std::clamp(sub->y(), 0, std::max(0, space.height() - sub->height())));
+}
+
 QSize RecordWindows::makeRoomFor(const QRect& wanted)
 {
     const QSize space = area_.viewport()->size();

@@ -109,6 +109,10 @@ public:
     // Whether a window is open (has its file, not closed or closing).
     static bool isOpen(const RecordWindow* window);
     static void bringToFront(RecordWindow* window);
+    // The window changed its size: its frame in the workspace follows, the
+    // program's frame grows for it where the screen allows, and what does
+    // not fit is moved in.
+    void fitWindow(RecordWindow* window);
 
     // Takes the lock on a data file for a window. When another copy of the
     // program holds it, the user is told (text names the path as %1) and

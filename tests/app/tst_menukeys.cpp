@@ -41,13 +41,13 @@ QStringList sharedKeys(const QList<QAction*>& actions)
     }
     // Both captions of each pair are given as they stand: the sort's and
     // Remove's since the first version, Undo Delete's, the Register's and
-    // Attach Receipt's, the summary's Print, Export Tax Package and Payees
-    // by their own design. In
+    // Attach Receipt's and Read Receipt's, the summary's Print, Export Tax
+    // Package and Payees by their own design. In
     // the open menu the key goes to each in turn and Enter chooses.
     const QList<QStringList> givenPairs{
         {QStringLiteral("Sort Records by &Date"), QStringLiteral("Undo &Delete")},
         {QStringLiteral("&Remove Current Record"), QStringLiteral("&Register"),
-         QStringLiteral("Attach &Receipt...")},
+         QStringLiteral("Attach &Receipt..."), QStringLiteral("Read &Receipt")},
         {QStringLiteral("&Print"), QStringLiteral("Export Tax &Package..."), QStringLiteral("&Payees...")}};
     QStringList shared;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)

@@ -244,9 +244,10 @@ void Quillary::readingFinished(const ReceiptReading::Done& done)
                 setField(which, proposedText(which));
         }
     }
+    const QString name = done.name.isEmpty() ? QFileInfo(done.path).fileName() : done.name;
     readingLine_->setText(done.words.trimmed().isEmpty()
-                              ? QStringLiteral("No words were found on the receipt.")
-                              : QString());
+                              ? QStringLiteral("No words were found on %1.").arg(name)
+                              : QStringLiteral("Read from %1.").arg(name));
     showProposals();
 }
 
@@ -261,6 +262,7 @@ void Quillary::showReadingProgress()
     if ((waiting || (r && r->busy())) && receiptPanel_->isHidden()) {
         receiptPanel_->show();
         setFixedSize(formSize_.width() + receiptPanel_->width(), formSize_.height());
+        windows_.fitWindow(this);
     }
 }
 
@@ -271,8 +273,14 @@ QString Quillary::proposedText(Proposed which) const
     switch (which) {
     case Proposed::Date:
         return proposals_->date.value ? shortDate(*proposals_->date.value) : QString();
-    case Proposed::Amount:
-        return proposals_->total.value ? currencyToText(*proposals_->total.value) : QString();
+    case Proposed::Amount: {
+        if (!proposals_->total.value)
+            return {};
+        // As an amount is typed: two decimals, no grouping ("45.90").
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(double(proposals_->total.value->units) / Currency::kScale, 'f', 2);
+    }
     case Proposed::Party:
         return proposals_->merchant.value.value_or(QString());
     case Proposed::PayMethod: {
@@ -333,6 +341,7 @@ void Quillary::showProposals()
     if (receiptPanel_->isHidden()) {
         receiptPanel_->show();
         setFixedSize(formSize_.width() + receiptPanel_->width(), formSize_.height());
+        windows_.fitWindow(this);
     }
     showReadingProgress();
     bool anySure = false;
@@ -423,6 +432,7 @@ void Quillary::hideProposals()
             Text2->setFocus(Qt::OtherFocusReason);
         receiptPanel_->hide();
         setFixedSize(formSize_);
+        windows_.fitWindow(this);
     }
 }
 

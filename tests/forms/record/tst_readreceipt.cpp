@@ -97,7 +97,7 @@ private slots:
         const QByteArray before = fileContents(data_);
         QVERIFY(find<QWidget>(w, "receiptpanel")->isVisible());
         QVERIFY(waitRead(w));
-        QCOMPARE(proposal(w, "proposeamount")->text(), QStringLiteral("the receipt says 45.9"));
+        QCOMPARE(proposal(w, "proposeamount")->text(), QStringLiteral("the receipt says 45.90"));
         QCOMPARE(proposal(w, "proposedate")->text(), QStringLiteral("the receipt says 3/14/2026"));
         // A name read by OCR is not sure: offered, not shown as a value.
         QCOMPARE(proposal(w, "proposeparty")->text(), QStringLiteral("not sure"));
@@ -107,7 +107,7 @@ private slots:
 
         // One proposal by its button, the rest by Alt+Enter.
         QTest::mouseClick(proposal(w, "proposeamount"), Qt::LeftButton);
-        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.9"));
+        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.90"));
         QVERIFY(!proposal(w, "proposeamount")->isEnabled());
         find<QLineEdit>(w, "Text2")->setFocus();
         QTest::keyClick(find<QLineEdit>(w, "Text2"), Qt::Key_Return, Qt::AltModifier);
@@ -145,7 +145,7 @@ private slots:
         action(w, "newfromreceipt")->trigger();
         QVERIFY(w->isAdding());
         QVERIFY(waitRead(w));
-        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.9"));
+        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.90"));
         QCOMPARE(find<QLineEdit>(w, "Text1")->text(), QStringLiteral("3/14/2026"));
         // Only sure proposals fill the boxes.
         QCOMPARE(find<QLineEdit>(w, "Text5")->text(), QString());
