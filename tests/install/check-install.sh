@@ -5,8 +5,8 @@
 # Installs the build into a temporary DESTDIR and checks what a desktop
 # needs of it: a valid desktop entry and AppStream file, the file type, an
 # icon in every size, the manual page and Debian's copyright file and
-# changelog, and an executable and its OFX reader that run from where they
-# were put.
+# changelog, and an executable and its OFX and receipt readers that run
+# from where they were put.
 #   check-install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -75,4 +75,14 @@ printf '%s\n' 'OFXHEADER:100' 'DATA:OFXSGML' 'VERSION:102' '' \
 read_back=$(TMPDIR="$root" "$helper" "$root/statement.ofx")
 grep -q "^transaction	1  2	A1	2024-03-05	-1.50	DEBIT	Shop	" <<<"$read_back" \
     || fail "the installed OFX reader read: $read_back"
+# The receipt reader is there too, and reads a picture with the OCR
+# engine's English data (a white picture: no words, but read).
+receipts="$usr/libexec/quillary/quillary-receipt"
+[ -x "$receipts" ] || fail "no receipt reader in $usr/libexec/quillary"
+printf 'P5\n64 64\n255\n' > "$root/blank.pgm"
+head -c 4096 /dev/zero | tr '\0' '\377' >> "$root/blank.pgm"
+read_back=$(TMPDIR="$root" "$receipts" "$root/blank.pgm") \
+    || fail "the installed receipt reader failed on a blank picture"
+[ "$(sed -n 1p <<<"$read_back")" = "quillary-receipt 1" ] \
+    || fail "the installed receipt reader wrote: $read_back"
 echo "installed layout is complete ($version)"
