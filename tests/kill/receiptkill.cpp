@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: The Quillary developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The receipts' kill test: an attach of a receipt, and an edit of a record
-// that has one, each killed with SIGKILL at every one of its writes, before
-// the write and in the middle of it (a temporary file written beside the
-// target, as an atomic write leaves it when killed there). After each kill
-// a later start must find:
+// The receipts' kill test: an attach of a receipt, an edit of a record
+// that has one, and a receipt read (its words kept beside the index), each
+// killed with SIGKILL at every one of its writes, before the write and in
+// the middle of it (a temporary file written beside the target, as an
+// atomic write leaves it when killed there). After each kill a later start
+// must find:
 //  - no temporary file in the data file's folder or the receipts folder;
 //  - an index that reads whole;
 //  - for the attach: the receipt tied to its record with the whole copy,
@@ -15,6 +16,9 @@
 // The edit changes the record's amount, by which a receipt would otherwise
 // be found again: only the two ties written around the record's write keep
 // it with the record.
+// For the read: the file of words absent, or whole with the receipt's
+// words; the records and the index as they were. (A helper of the test's
+// own answers for the receipt reader.)
 //
 // Each kill runs in a child process (this program again, with --child);
 // the parent makes the later start and checks.
@@ -22,12 +26,15 @@
 //   receiptkill
 
 #include "kill/writekill.h"
+#include "platform/helperprocess.h"
 #include "receipts/receiptfollow.h"
+#include "receipts/receipttexts.h"
 #include "support/records.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 
@@ -72,6 +79,18 @@ int runChild(const QString& op, const QString& folder, const QString& scratch, i
     if (op == QLatin1String("attach")) {
         run.dialogs.receipt = folder + u'/' + kReceipt;
         w->attachreceipt_Click();
+    } else if (op == QLatin1String("read")) {
+        setHelperFolder(folder + QStringLiteral("/helper"));
+        w->readreceipt_Click();
+        // The words are read on a thread of their own and written when they
+        // come back: waited for here, as the user works meanwhile.
+        const QString words = receiptFolder(data) + u'/' + QLatin1String(kReceiptTextName);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(words) && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!QFile::exists(words))
+            return 4;
     } else {
         w->findChild<QLineEdit*>(QStringLiteral("Text6"))->setText(QStringLiteral("132.45"));
         // Stored by moving on to the first record, as the user would.
@@ -122,8 +141,26 @@ KillOutcome laterStart(const QString& op, const QString& folder, const QString& 
     }
     // Files the index does not name: only whole copies.
     for (const QString& f : QDir(receipts).entryList(QDir::Files)) {
-        if (f != QLatin1String(kReceiptIndexName) && contentsOf(QDir(receipts).filePath(f)) != kScan)
+        if (f != QLatin1String(kReceiptIndexName) && f != QLatin1String(kReceiptTextName)
+            && contentsOf(QDir(receipts).filePath(f)) != kScan)
             return fail(QStringLiteral("a part of a copy: ") + f);
+    }
+    if (op == QLatin1String("read")) {
+        if (!(records == sample()))
+            return fail(QStringLiteral("the records changed"));
+        const ReadTexts words = readReceiptTexts(receipts);
+        if (words.status != TextsStatus::Ok && words.status != TextsStatus::Missing)
+            return fail(QStringLiteral("the words do not read: ") + words.why);
+        const QStringList names = receiptsOf(read.index, records[2]);
+        if (names.size() != 1)
+            return fail(QStringLiteral("the record has %1 receipts").arg(names.size()));
+        if (words.status == TextsStatus::Ok
+            && words.texts.byFile.value(names.front()).text != QStringLiteral("TOTAL 123.45\n"))
+            return fail(QStringLiteral("the words kept are not the receipt's"));
+        out.changed = words.status == TextsStatus::Ok;
+        if (!run.dialogs.shown.isEmpty())
+            return fail(QStringLiteral("boxes at the later start: ") + run.dialogs.shown.join(u'|'));
+        return out;
     }
     const TaxRecord& third = records[2];
     const QStringList mine = receiptsOf(read.index, third);
@@ -151,8 +188,16 @@ bool prepare(const QString& op, const QString& folder)
     const QString data = folder + u'/' + kData;
     if (!writeWhole(data, encodeRecords(sample())) || !writeWhole(folder + u'/' + kReceipt, kScan))
         return false;
-    if (op != QLatin1String("edit"))
+    if (op == QLatin1String("attach"))
         return true;
+    if (op == QLatin1String("read")) {
+        // The reader's stand-in: the words of every receipt are its total.
+        const QString helper = folder + QStringLiteral("/helper/quillary-receipt");
+        if (!QDir().mkpath(folder + QStringLiteral("/helper"))
+            || !writeWhole(helper, "#!/bin/sh\nprintf 'quillary-receipt 1\\nhow\\tocr\\n\\nTOTAL 123.45\\n'\n")
+            || !QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+    }
     FileServices files;
     return attachReceipt(files, data, sample()[2], folder + u'/' + kReceipt);
 }
@@ -160,8 +205,10 @@ bool prepare(const QString& op, const QString& folder)
 int runParent()
 {
     return runWriteKills(WriteKills{
-        "Receipt kill test: every write of an attach and of an edit, killed before and during it.",
-        {QStringLiteral("attach"), QStringLiteral("edit")}, prepare, laterStart,
+        "Receipt kill test: every write of an attach, of an edit and of a receipt's words kept, "
+        "killed before and during it.",
+        {QStringLiteral("attach"), QStringLiteral("edit"), QStringLiteral("read")}, prepare,
+        laterStart,
         "the receipt with its record"});
 }
 
