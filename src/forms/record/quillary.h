@@ -364,6 +364,9 @@ private:
     // and its words.
     QString pendingReceipt_;
     std::optional<KeptWords> pendingWords_;
+    QPointer<ReceiptReading> connectedReading_;
+    // How the reading the window awaited ended, for the reading line.
+    QString readingOutcome_;
     QMetaObject::Connection readingConnection_;
     QMetaObject::Connection progressConnection_;
 

@@ -13,6 +13,7 @@
 #include "platform/localeservices.h"
 #include "platform/menus.h"
 #include "platform/twips.h"
+#include "receipts/receiptfiles.h"
 #include "receipts/receiptstore.h"
 
 #include <QAction>
@@ -150,10 +151,15 @@ ReceiptReading* Quillary::reading()
     if (!doc)
         return nullptr;
     ReceiptReading& r = doc->receiptReading(state_.platform.files);
-    if (!readingConnection_) {
+    if (connectedReading_ != &r) {
+        // Another file: what was proposed for the last one goes.
+        disconnect(readingConnection_);
+        disconnect(progressConnection_);
+        hideProposals();
         readingConnection_ = connect(&r, &ReceiptReading::finished, this, &Quillary::readingFinished);
         progressConnection_ =
             connect(&r, &ReceiptReading::progressChanged, this, &Quillary::showReadingProgress);
+        connectedReading_ = &r;
     }
     return &r;
 }
@@ -166,13 +172,27 @@ void Quillary::readreceipt_Click()
         QStringLiteral("Which receipt of this record do you want to read?"), kReadTitle, false);
     if (name.isEmpty() || !isPlainReceiptName(name))
         return;
+    // Only an ordinary file inside the folder is read: a link there leading
+    // out would have the reader open a file the receipts never held.
+    const ReceiptFile file = locateReceipt(receiptsFolder(), name);
+    if (file.state != ReceiptFile::State::Present) {
+        state_.platform.dialogs.message(
+            file.state == ReceiptFile::State::Missing
+                ? QStringLiteral("The receipt '%1' is not in the folder '%2' any more.")
+                      .arg(name, receiptsFolder())
+                : QStringLiteral("The receipt '%1' in the folder '%2' is not read: it is %3.")
+                      .arg(name, receiptsFolder(), file.why),
+            Buttons::Ok, Icon::Exclamation, kReadTitle);
+        return;
+    }
     ReceiptReading* r = reading();
     if (!r)
         return;
     proposals_.reset();
+    readingOutcome_.clear();
     proposalsRecord_ = Presrecord;
     proposalsAdding_ = adding_;
-    awaitedJob_ = r->read(QDir(receiptsFolder()).filePath(name), name);
+    awaitedJob_ = r->read(file.path, name);
     showProposals();
 }
 
@@ -197,6 +217,7 @@ void Quillary::startFromReceipt(const QString& source)
     pendingReceipt_ = source;
     pendingWords_.reset();
     proposals_.reset();
+    readingOutcome_.clear();
     proposalsRecord_ = Presrecord;
     proposalsAdding_ = true;
     awaitedJob_ = r->read(pendingReceipt_, QString());
@@ -209,11 +230,15 @@ void Quillary::readAttached(const QStringList& names)
     if (!r)
         return;
     proposals_.reset();
+    readingOutcome_.clear();
     proposalsRecord_ = Presrecord;
     proposalsAdding_ = adding_;
     // Each is read and its words kept; the last attached is shown.
-    for (const QString& name : names)
-        awaitedJob_ = r->read(QDir(receiptsFolder()).filePath(name), name);
+    for (const QString& name : names) {
+        const ReceiptFile file = locateReceipt(receiptsFolder(), name);
+        if (file.state == ReceiptFile::State::Present)
+            awaitedJob_ = r->read(file.path, name);
+    }
     showProposals();
 }
 
@@ -223,11 +248,10 @@ void Quillary::readingFinished(const ReceiptReading::Done& done)
         return;
     awaitedJob_ = 0;
     if (!done.ok) {
-        readingLine_->setText(done.cancelled
-                                  ? QStringLiteral("Reading was cancelled.")
-                                  : QStringLiteral("The receipt could not be read: %1").arg(done.error));
-        if (done.cancelled && !proposals_)
-            hideProposals();
+        readingOutcome_ = done.cancelled
+            ? QStringLiteral("Reading was cancelled.")
+            : QStringLiteral("The receipt could not be read: %1").arg(done.error);
+        showReadingProgress();
         return;
     }
     proposals_ = readReceiptText(done.words, Clock::today(), QLocale(), done.exact);
@@ -245,9 +269,9 @@ void Quillary::readingFinished(const ReceiptReading::Done& done)
         }
     }
     const QString name = done.name.isEmpty() ? QFileInfo(done.path).fileName() : done.name;
-    readingLine_->setText(done.words.trimmed().isEmpty()
-                              ? QStringLiteral("No words were found on %1.").arg(name)
-                              : QStringLiteral("Read from %1.").arg(name));
+    readingOutcome_ = done.words.trimmed().isEmpty()
+        ? QStringLiteral("No words were found on %1.").arg(name)
+        : QStringLiteral("Read from %1.").arg(name);
     showProposals();
 }
 
@@ -257,8 +281,8 @@ void Quillary::showReadingProgress()
     const QString progress = r ? r->progressText() : QString();
     const bool waiting = awaitedJob_ != 0;
     cancelReading_->setVisible(r && r->busy());
-    if (!progress.isEmpty())
-        readingLine_->setText(progress);
+    // While receipts are read, which; then how the one awaited ended.
+    readingLine_->setText(!progress.isEmpty() ? progress : readingOutcome_);
     if ((waiting || (r && r->busy())) && receiptPanel_->isHidden()) {
         receiptPanel_->show();
         setFixedSize(formSize_.width() + receiptPanel_->width(), formSize_.height());
@@ -421,6 +445,7 @@ void Quillary::recordShownForProposals()
 void Quillary::hideProposals()
 {
     proposals_.reset();
+    readingOutcome_.clear();
     awaitedJob_ = 0;
     if (!adding_) {
         pendingReceipt_.clear();

@@ -201,6 +201,38 @@ private slots:
         QCOMPARE(fileContents(QDir(folder()).filePath(QLatin1String(kReceiptTextName))), kept);
     }
 
+    // Several attached at once are read one after another while the window
+    // is used, the progress line counting them; Cancel stops the one being
+    // read and drops the rest.
+    void severalReadAndCancelled()
+    {
+        QTemporaryDir helpers;
+        const QString slow = helpers.filePath(QStringLiteral("quillary-receipt"));
+        writeBytes(slow, "#!/bin/sh\nsleep 30\n");
+        QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setHelperFolder(helpers.path());
+        Quillary* w = openData();
+        env_->dialogs.answerOpenFiles({scan(QStringLiteral("one.png")), scan(QStringLiteral("two.png"))});
+        action(w, "attachreceipt")->trigger();
+        QLabel* line = find<QLabel>(w, "readingline");
+        QTRY_VERIFY(line->text().startsWith(QStringLiteral("Reading receipt 1 of 2: ")));
+        QPushButton* cancel = find<QPushButton>(w, "cancelreading");
+        QVERIFY(cancel->isVisible());
+        // The window answers meanwhile: a move, and back.
+        QTest::mouseClick(find<QPushButton>(w, "Command7"), Qt::LeftButton);
+        QCOMPARE(w->Presrecord, 1);
+        QVERIFY(find<QWidget>(w, "receiptpanel")->isHidden());
+        QTest::mouseClick(find<QPushButton>(w, "Command8"), Qt::LeftButton);
+        env_->dialogs.answerChoice(0);
+        action(w, "readreceipt")->trigger();
+        QTRY_VERIFY(cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE(line->text(), QStringLiteral("Reading was cancelled."));
+        QTRY_VERIFY(!cancel->isVisible());
+        QCOMPARE(readReceiptTexts(folder()).status, TextsStatus::Missing);
+        setHelperFolder(QFileInfo(QStringLiteral(QUILLARY_RECEIPT_HELPER)).absolutePath());
+    }
+
     // A helper that crashes: told in the window, nothing written, no box.
     void crashIsTold()
     {
