@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quillary {
 
 namespace {
@@ -179,6 +181,42 @@ QStringList receiptsWithWords(const ReceiptTexts& texts, const QString& needle)
     for (auto it = texts.byFile.cbegin(); it != texts.byFile.cend(); ++it)
         if (it.value().text.contains(needle, Qt::CaseInsensitive))
             out << it.key();
+    return out;
+}
+
+ReceiptWordsIndex::ReceiptWordsIndex(const ReceiptTexts& texts)
+{
+    qsizetype size = 0;
+    for (auto it = texts.byFile.cbegin(); it != texts.byFile.cend(); ++it)
+        size += it.value().text.size() + 1;
+    all_.reserve(size);
+    for (auto it = texts.byFile.cbegin(); it != texts.byFile.cend(); ++it) {
+        starts_.push_back(all_.size());
+        names_ << it.key();
+        QString folded = it.value().text.toCaseFolded();
+        // A NUL inside would let a match run on into the next receipt's words.
+        folded.replace(QChar(u'\0'), QChar(u' '));
+        all_ += folded;
+        all_ += QChar(u'\0');
+    }
+}
+
+QStringList ReceiptWordsIndex::receiptsWith(const QString& needle) const
+{
+    QStringList out;
+    if (needle.trimmed().isEmpty() || needle.contains(QChar(u'\0')))
+        return out;
+    const QString folded = needle.toCaseFolded();
+    qsizetype at = all_.indexOf(folded, 0, Qt::CaseSensitive);
+    while (at >= 0) {
+        const auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
+        const std::size_t receipt = std::size_t(next - starts_.begin()) - 1;
+        out << names_[qsizetype(receipt)];
+        // On from the next receipt's words: each receipt once.
+        if (next == starts_.end())
+            break;
+        at = all_.indexOf(folded, *next, Qt::CaseSensitive);
+    }
     return out;
 }
 

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace quillary {
 
 class FileServices;
@@ -58,5 +60,20 @@ bool writeReceiptTexts(const FileServices& files, const QString& folder, const R
 
 // The receipts whose words hold needle, ignoring case.
 QStringList receiptsWithWords(const ReceiptTexts& texts, const QString& needle);
+
+// The same, for many searches of the same words (the register's search box
+// at every keystroke): the words of all receipts case folded once, one
+// after another, so that a search is one pass of a plain text search.
+class ReceiptWordsIndex {
+public:
+    ReceiptWordsIndex() = default;
+    explicit ReceiptWordsIndex(const ReceiptTexts& texts);
+    QStringList receiptsWith(const QString& needle) const;
+
+private:
+    QString all_;                   // each receipt's folded words, ended by a NUL
+    std::vector<qsizetype> starts_; // where each receipt's words start in all_
+    QStringList names_;             // the receipt of each start
+};
 
 } // namespace quillary

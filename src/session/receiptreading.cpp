@@ -36,6 +36,13 @@ const ReadTexts& ReceiptReading::texts()
     return *texts_;
 }
 
+QStringList ReceiptReading::receiptsWith(const QString& needle)
+{
+    if (!wordsIndex_)
+        wordsIndex_.emplace(texts().texts);
+    return wordsIndex_->receiptsWith(needle);
+}
+
 std::optional<KeptWords> ReceiptReading::wordsOf(const QString& name)
 {
     const auto& byFile = texts().texts.byFile;
@@ -60,6 +67,7 @@ bool ReceiptReading::keep(const QString& name, const KeptWords& words, QString* 
     if (!QFileInfo(folder_).isDir() || !writeReceiptTexts(files_, folder_, next, error))
         return false;
     texts_->texts = std::move(next);
+    wordsIndex_.reset();
     texts_->status = TextsStatus::Ok;
     return true;
 }

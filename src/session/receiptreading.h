@@ -31,6 +31,9 @@ public:
 
     // The words kept beside the index (read on first use).
     const ReadTexts& texts();
+    // The receipts whose words hold needle, ignoring case (the words folded
+    // once, until more are kept).
+    QStringList receiptsWith(const QString& needle);
     // The words of the receipt of that name, when they were read before.
     std::optional<KeptWords> wordsOf(const QString& name);
     // Keeps a receipt's words beside the index; false (error says why) when
@@ -76,6 +79,7 @@ private:
     QString folder_;
     const FileServices& files_;
     std::optional<ReadTexts> texts_;
+    std::optional<ReceiptWordsIndex> wordsIndex_;
     std::deque<Job> waiting_;
     std::optional<Job> current_;
     QThread* thread_ = nullptr;

@@ -45,6 +45,28 @@ private slots:
         QVERIFY(receiptsWithWords(texts, QStringLiteral("  ")).isEmpty());
     }
 
+    // The folded index finds what the plain search finds: each receipt once,
+    // whatever the case, never across two receipts' words.
+    void wordsIndex()
+    {
+        ReceiptTexts texts;
+        texts.byFile.insert(QStringLiteral("a.png"), {QStringLiteral("INK Cartridge\nink again"), false});
+        texts.byFile.insert(QStringLiteral("b.png"), {QStringLiteral("STRASSE M\u00dcNCHEN"), false});
+        texts.byFile.insert(QStringLiteral("c.png"), {QStringLiteral("end of c"), false});
+        texts.byFile.insert(QStringLiteral("d.png"), {QStringLiteral("start of d"), false});
+        const ReceiptWordsIndex index(texts);
+        for (const QString& needle : {QStringLiteral("ink"), QStringLiteral("m\u00fcnchen"),
+                                      QStringLiteral("c"), QStringLiteral("of"), QStringLiteral("c start"),
+                                      QStringLiteral("cstart"), QStringLiteral(" "), QString()}) {
+            QStringList found = index.receiptsWith(needle);
+            QStringList plain = receiptsWithWords(texts, needle);
+            found.sort();
+            plain.sort();
+            QCOMPARE(found, plain);
+        }
+        QCOMPARE(index.receiptsWith(QStringLiteral("INK")), QStringList{QStringLiteral("a.png")});
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -9,7 +9,6 @@
 #include "platform/dialogs.h"
 #include "platform/localeservices.h"
 #include "records/maintenance.h"
-#include "receipts/receipttexts.h"
 #include "records/search.h"
 
 #include <QComboBox>
@@ -169,7 +168,7 @@ void Quillary::srch_Click()
     // The records whose receipts' words hold the text are found too.
     QSet<QByteArray> byReceipts;
     if (ReceiptReading* r = reading()) {
-        const QStringList names = receiptsWithWords(r->texts().texts, text);
+        const QStringList names = r->receiptsWith(text);
         if (!names.isEmpty()) {
             const QSet<QString> wanted(names.begin(), names.end());
             for (const ReceiptLink& link : receiptIndex().index.links)

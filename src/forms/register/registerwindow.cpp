@@ -8,7 +8,6 @@
 #include "forms/register/registermodel.h"
 #include "forms/tableviews.h"
 #include "platform/dialogs.h"
-#include "receipts/receipttexts.h"
 #include "records/categories.h"
 #include "session/receiptreading.h"
 #include "session/splitdocument.h"
@@ -305,8 +304,7 @@ std::shared_ptr<const QSet<quint64>> RegisterWindow::recordsByReceiptWords(const
         return {};
     // Only what was read already: nothing is read, nor any file written,
     // for a search.
-    ReceiptReading& reading = document_->receiptReading(state_.platform.files);
-    const QStringList names = receiptsWithWords(reading.texts().texts, text);
+    const QStringList names = document_->receiptReading(state_.platform.files).receiptsWith(text);
     if (names.isEmpty())
         return {};
     const QSet<QString> wanted(names.begin(), names.end());
