@@ -3,9 +3,9 @@
 
 // How well and how fast receipts are read: each receipt of a folder of
 // receipts with their facts (NAME.jpg or NAME.pdf beside NAME.json, as in
-// the workplace's shared fixtures) and ten US shop receipts drawn here and
-// spoilt as phone photos are (slanted, shrunk, shadowed, grainy, one upside
-// down), each read by the quillary-receipt helper and its proposals
+// the workplace's shared fixtures) and eleven US shop receipts drawn here
+// and spoilt as phone photos are (slanted, shrunk, shadowed, grainy, one
+// upside down, one as large as a phone takes it), each read by the quillary-receipt helper and its proposals
 // compared with the facts.
 //
 // Usage: bench_receiptreading [FOLDER]   (default: the shared fixtures
@@ -121,6 +121,8 @@ std::vector<Fact> drawnPhotos(const QString& folder)
         {"WALGREENS #5517", "10/27/2026", {"BATTERIES AA 8PK"}, {"11.99"}, "0.75", "12.74", {10, 1.5, 0.45, 10, false, 8}},
         {"PANERA BREAD 2201", "11/05/2026", {"TURKEY SANDWICH", "SOUP BOWL", "ICED TEA"}, {"10.49", "7.29", "2.99"}, "1.30", "22.07", {10, -3, 0.6, 14, true, 9}},
         {"UPS STORE 6620", "12/01/2026", {"PRIORITY SHIPPING", "BOX MEDIUM"}, {"24.85", "3.99"}, "0.25", "29.09", {10, 4, 0.5, 16, false, 10}},
+        // As large as a phone takes it (some 2,500 by 3,500 pixels).
+        {"TARGET T-1402", "12/05/2026", {"PRINTER INK", "NOTEBOOKS 3PK"}, {"34.99", "8.49"}, "2.72", "46.20", {12, -3, 3.0, 10, true, 11}},
     };
     std::vector<Fact> facts;
     int i = 0;

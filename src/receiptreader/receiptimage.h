@@ -24,7 +24,7 @@ inline constexpr qint64 kMaxPixels = 60LL * 1000 * 1000;
 // photos down, so that letters are of a size the engine reads and the time
 // is bounded.
 inline constexpr int kSmallLongSide = 2000;
-inline constexpr int kLargeLongSide = 3200;
+inline constexpr int kLargeLongSide = 2400;
 
 // The scale a page of this size is read at (1 when it is as it should be).
 double ocrScale(QSize size);

@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 
 #include <memory>
-#include <utility>
 
 namespace quillary::receiptreader {
 
@@ -36,7 +35,7 @@ void setImage(tesseract::TessBaseAPI& api, const QImage& grey)
 } // namespace
 
 Ocr::Ocr()
-    : engines_(new Engines)
+    : engines_(std::make_unique<Engines>())
 {
     // The data Debian installs, wherever its version puts it (no path: the
     // engine's own default).
@@ -59,10 +58,7 @@ Ocr::Ocr()
     ready_ = true;
 }
 
-Ocr::~Ocr()
-{
-    delete engines_;
-}
+Ocr::~Ocr() = default;
 
 int Ocr::uprightTurn(const QImage& grey)
 {
@@ -111,24 +107,17 @@ QString Ocr::read(const QImage& page, int* turnedBy)
 
 namespace {
 
-// How many lines hold a word and an amount, and how many an amount alone:
-// a receipt whose amounts were read as a column of their own has more of
-// the second.
-std::pair<int, int> amountLines(const QString& text)
+// How many lines hold a word and an amount beside it: a reading that split
+// the amounts off into a column of their own has fewer.
+int wordsWithAmounts(const QString& text)
 {
     static const QRegularExpression amount(QStringLiteral("\\d[.,] ?\\d{2}(?!\\d)"));
     static const QRegularExpression letters(QStringLiteral("[A-Za-z]{2}"));
-    int withWords = 0;
-    int alone = 0;
-    for (const QString& line : text.split(u'\n')) {
-        if (!line.contains(amount))
-            continue;
-        if (line.contains(letters))
-            ++withWords;
-        else
-            ++alone;
-    }
-    return {withWords, alone};
+    int count = 0;
+    for (const QString& line : text.split(u'\n'))
+        if (line.contains(amount) && line.contains(letters))
+            ++count;
+    return count;
 }
 
 } // namespace
@@ -138,11 +127,15 @@ Ocr::Reading Ocr::readPrepared(const QImage& grey)
     // Read as one column of lines of varying sizes, wide gaps between a
     // word and its amount can make the engine read the amounts as a column
     // of their own; read as one block of text, lines stay whole but odd
-    // layouts suffer. Both are read, and the reading that keeps more
-    // amounts beside their words is kept.
+    // layouts suffer. A receipt whose column reading keeps fewer than three
+    // amounts beside their words (items, tax, total) is read as a block as
+    // well, and the reading that keeps more is kept.
     Reading column = readAs(grey, tesseract::PSM_SINGLE_COLUMN);
+    const int kept = wordsWithAmounts(column.text);
+    if (kept >= 3)
+        return column;
     Reading block = readAs(grey, tesseract::PSM_SINGLE_BLOCK);
-    return amountLines(block.text).first > amountLines(column.text).first ? block : column;
+    return wordsWithAmounts(block.text) > kept ? block : column;
 }
 
 Ocr::Reading Ocr::readAs(const QImage& grey, int mode)

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 namespace quillary::receiptreader {
 
 class Ocr {
@@ -29,18 +31,18 @@ public:
     QString read(const QImage& page, int* turnedBy = nullptr);
 
 private:
-    int uprightTurn(const QImage& grey);
-    // A receipt is read as one column of text (its lines of varying
-    // sizes), or as one block when that splits its amounts from their words.
     struct Reading {
         QString text;
         int confidence = 0; // the engine's mean of its words', 0 to 100
     };
+    int uprightTurn(const QImage& grey);
+    // A receipt is read as one column of text (its lines of varying
+    // sizes), or as one block when that splits its amounts from their words.
     Reading readPrepared(const QImage& grey);
     Reading readAs(const QImage& grey, int mode);
 
     struct Engines;
-    Engines* engines_;
+    std::unique_ptr<Engines> engines_;
     bool ready_ = false;
     QString error_;
 };

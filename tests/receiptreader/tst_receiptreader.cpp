@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("a till roll scanned small") << QSize(463, 1013) << 2000.0 / 1013;
         QTest::newRow("tiny, at most three times") << QSize(100, 300) << 3.0;
         QTest::newRow("as it should be") << QSize(1200, 2400) << 1.0;
-        QTest::newRow("a phone's photo, down") << QSize(3024, 4032) << 3200.0 / 4032;
+        QTest::newRow("a phone's photo, down") << QSize(3024, 4032) << 2400.0 / 4032;
         QTest::newRow("nothing") << QSize(0, 0) << 1.0;
     }
     void scales()
