@@ -6,8 +6,10 @@
 // or all sure ones at once (Alt+Enter), never written until the user saves;
 // a new record made from a receipt, attached when it is saved; a proposal
 // that disagrees with the form flagged; the words kept beside the index
-// and found by Search for...; a helper that crashes told in the window
-// with nothing written.
+// and found by Search for... and the register's search box; several read
+// one after another and cancelled; a full disk and a helper that crashes
+// told in the window with nothing written. Run as an ordinary user, since
+// the full disk is mounted for it (see smalldisk.h).
 
 #include "receiptsfixture.h"
 
@@ -15,7 +17,9 @@
 #include "forms/register/registerwindow.h"
 #include "platform/helperprocess.h"
 #include "receipts/receipttexts.h"
+#include "support/ordinaryuser.h"
 #include "support/receiptpictures.h"
+#include "support/smalldisk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -233,6 +237,32 @@ private slots:
         setHelperFolder(QFileInfo(QStringLiteral(QUILLARY_RECEIPT_HELPER)).absolutePath());
     }
 
+    // On a full disk the words cannot be kept: what the receipt proposes is
+    // shown all the same, and nothing is left behind or changed.
+    void fullDiskKeepsNothing()
+    {
+        SmallDisk disk;
+        QUILLARY_REQUIRE_SMALL_DISK(disk);
+        writeData(disk.path());
+        const QString photo = env_->path(QStringLiteral("small.jpg"));
+        testing::ReceiptLook look;
+        look.shrink = 0.6;
+        QVERIFY(testing::drawReceipt(officeDepot(), look).save(photo, "JPEG", 60));
+        QVERIFY(!attach(3, photo).startsWith(QStringLiteral("failed")));
+        const QStringList before = filesIn(folder());
+        const QByteArray index = fileContents(QDir(folder()).filePath(QLatin1String(kReceiptIndexName)));
+        const QByteArray data = fileContents(data_);
+        Quillary* w = openData();
+        QVERIFY(disk.fill());
+        action(w, "readreceipt")->trigger();
+        QVERIFY(waitRead(w));
+        QCOMPARE(proposal(w, "proposeamount")->text(), QStringLiteral("the receipt says 45.90"));
+        disk.release();
+        QCOMPARE(filesIn(folder()), before);
+        QCOMPARE(fileContents(QDir(folder()).filePath(QLatin1String(kReceiptIndexName))), index);
+        QCOMPARE(fileContents(data_), data);
+    }
+
     // A helper that crashes: told in the window, nothing written, no box.
     void crashIsTold()
     {
@@ -254,5 +284,5 @@ private slots:
     }
 };
 
-QUILLARY_TEST_MAIN(TestReadReceipt)
+QUILLARY_ORDINARY_USER_TEST_MAIN(TestReadReceipt)
 #include "tst_readreceipt.moc"
