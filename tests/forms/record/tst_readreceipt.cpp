@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 
 using namespace quillary;
@@ -63,7 +65,7 @@ class TestReadReceipt : public ReceiptsFixture {
         QLabel* line = find<QLabel>(w, "readingline");
         return QTest::qWaitFor(
             [&] {
-                return proposal(w, "proposeamount")->text() != QStringLiteral("...")
+                return line->text().startsWith(QStringLiteral("Read from"))
                     || line->text().contains(QStringLiteral("could not"));
             },
             60000);
@@ -165,6 +167,35 @@ private slots:
         QCOMPARE(fileContents(QDir(folder()).filePath(attached.front())), fileContents(source));
         QVERIFY(readReceiptTexts(folder()).texts.byFile.contains(attached.front()));
         QVERIFY(find<QWidget>(w, "receiptpanel")->isHidden());
+    }
+
+    // A receipt dropped on a new record nothing was typed into yet is what
+    // the record is made from, as with New Record from Receipt.
+    void dropOnANewRecord()
+    {
+        Quillary* w = openData();
+        const QString source = picture(QStringLiteral("dropped.png"));
+        const QByteArray before = fileContents(data_);
+        QTest::mouseClick(find<QPushButton>(w, "Command3"), Qt::LeftButton);
+        QVERIFY(w->isAdding());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(source)});
+        QLineEdit* description = find<QLineEdit>(w, "Text2");
+        const QPoint at = description->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(description, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(description, &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(waitRead(w));
+        QVERIFY(w->isAdding());
+        QCOMPARE(find<QLineEdit>(w, "Text6")->text(), QStringLiteral("45.90"));
+        QCOMPARE(description->text(), QString());
+        QCOMPARE(fileContents(data_), before);
+        QVERIFY(w->saveStep());
+        TaxRecord added;
+        QVERIFY(w->dataFile().read(4, added));
+        QCOMPARE(receiptsOf(index(), added).size(), 1);
     }
 
     // Search for... finds a record by its receipt's words.
