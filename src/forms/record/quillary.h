@@ -353,6 +353,7 @@ private:
     QPushButton* cancelReading_ = nullptr;
     QPushButton* takeSure_ = nullptr;
     std::array<QPushButton*, 4> proposalButtons_{};
+    std::array<QLabel*, 4> proposalCaptions_{};
     QSize formSize_;
     std::optional<ReceiptProposals> proposals_;
     // The job whose words the window waits for, and where it is shown: the

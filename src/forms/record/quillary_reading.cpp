@@ -104,6 +104,7 @@ void Quillary::buildReadingPanel()
         caption->setObjectName(QStringLiteral("%1label").arg(QLatin1String(row.name)));
         caption->setFont(designFont(8));
         caption->setGeometry(form.px(QRect(90, row.top, 1080, 375)));
+        proposalCaptions_[i] = caption;
         auto* button = new QPushButton(receiptPanel_);
         button->setObjectName(QString::fromLatin1(row.name));
         button->setFont(designFont(kPanelPoints));
@@ -279,11 +280,24 @@ void Quillary::showReadingProgress()
 {
     ReceiptReading* r = document_ ? &document_->receiptReading(state_.platform.files) : nullptr;
     const QString progress = r ? r->progressText() : QString();
-    const bool waiting = awaitedJob_ != 0;
-    cancelReading_->setVisible(r && r->busy());
+    const bool busy = r && r->busy();
+    // The rows of proposals belong to the record on display; receipts of
+    // another record read meanwhile show the reading line alone, with its
+    // Cancel, and the panel goes when they are done.
+    const bool rows = proposals_ || awaitedJob_ != 0;
+    if (!busy && !rows && readingOutcome_.isEmpty()) {
+        hideProposals();
+        return;
+    }
+    cancelReading_->setVisible(busy);
     // While receipts are read, which; then how the one awaited ended.
     readingLine_->setText(!progress.isEmpty() ? progress : readingOutcome_);
-    if ((waiting || (r && r->busy())) && receiptPanel_->isHidden()) {
+    for (std::size_t i = 0; i < proposalButtons_.size(); ++i) {
+        proposalButtons_[i]->setVisible(rows);
+        proposalCaptions_[i]->setVisible(rows);
+    }
+    takeSure_->setVisible(rows);
+    if (receiptPanel_->isHidden()) {
         receiptPanel_->show();
         setFixedSize(formSize_.width() + receiptPanel_->width(), formSize_.height());
         windows_.fitWindow(this);
@@ -445,6 +459,7 @@ void Quillary::recordShownForProposals()
 void Quillary::hideProposals()
 {
     proposals_.reset();
+    readingOutcome_.clear();
     readingOutcome_.clear();
     awaitedJob_ = 0;
     if (!adding_) {
