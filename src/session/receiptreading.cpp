@@ -64,7 +64,12 @@ bool ReceiptReading::keep(const QString& name, const KeptWords& words, QString* 
     }
     ReceiptTexts next = read.texts;
     next.byFile.insert(name, KeptWords{words.text.left(kMaxKeptWords), words.exact});
-    if (!QFileInfo(folder_).isDir() || !writeReceiptTexts(files_, folder_, next, error))
+    if (!QFileInfo(folder_).isDir()) {
+        if (error)
+            *error = QStringLiteral("the receipts folder '%1' is not there").arg(folder_);
+        return false;
+    }
+    if (!writeReceiptTexts(files_, folder_, next, error))
         return false;
     texts_->texts = std::move(next);
     wordsIndex_.reset();

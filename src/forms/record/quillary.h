@@ -348,6 +348,8 @@ private:
     // A new record was saved: the receipt it was started from is attached.
     void attachPendingReceipt();
     void hideProposals();
+    // The panel shown beside the form, the window widened for it.
+    void showPanel();
     QFrame* receiptPanel_ = nullptr;
     QLabel* readingLine_ = nullptr;
     QPushButton* cancelReading_ = nullptr;

@@ -34,7 +34,6 @@ const QString kReadTitle = QStringLiteral("Read Receipt");
 const QString kNewTitle = QStringLiteral("New Record from Receipt");
 const QString kReceiptFiles =
     QStringLiteral("Receipts (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.gif *.bmp *.webp)");
-constexpr int kFormWidthTwips = 6105;
 constexpr int kPanelWidthTwips = 4500;
 constexpr qreal kPanelPoints = 8;
 
@@ -68,7 +67,8 @@ void Quillary::buildReadingPanel()
     light.setColor(QPalette::Window, QColor(224, 240, 240));
     light.setColor(QPalette::WindowText, Qt::black);
     receiptPanel_->setPalette(light);
-    receiptPanel_->setGeometry(form.px(QRect(kFormWidthTwips, 0, kPanelWidthTwips, 4425)));
+    // Right of the form, as tall as it.
+    receiptPanel_->setGeometry(formSize_.width(), 0, form.px(kPanelWidthTwips), formSize_.height());
     receiptPanel_->hide();
 
     auto* title = new QLabel(QStringLiteral("From the receipt"), receiptPanel_);
@@ -297,11 +297,7 @@ void Quillary::showReadingProgress()
         proposalCaptions_[i]->setVisible(rows);
     }
     takeSure_->setVisible(rows);
-    if (receiptPanel_->isHidden()) {
-        receiptPanel_->show();
-        setFixedSize(formSize_.width() + receiptPanel_->width(), formSize_.height());
-        windows_.fitWindow(this);
-    }
+    showPanel();
 }
 
 QString Quillary::proposedText(Proposed which) const
@@ -369,6 +365,15 @@ void Quillary::setField(Proposed which, const QString& text)
     }
 }
 
+void Quillary::showPanel()
+{
+    if (!receiptPanel_->isHidden())
+        return;
+    receiptPanel_->show();
+    setFixedSize(formSize_.width() + receiptPanel_->width(), formSize_.height());
+    windows_.fitWindow(this);
+}
+
 void Quillary::showProposals()
 {
     const bool show = proposals_ || awaitedJob_ != 0;
@@ -376,11 +381,7 @@ void Quillary::showProposals()
         hideProposals();
         return;
     }
-    if (receiptPanel_->isHidden()) {
-        receiptPanel_->show();
-        setFixedSize(formSize_.width() + receiptPanel_->width(), formSize_.height());
-        windows_.fitWindow(this);
-    }
+    showPanel();
     showReadingProgress();
     bool anySure = false;
     for (std::size_t i = 0; i < proposalButtons_.size(); ++i) {
